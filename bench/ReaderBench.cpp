@@ -22,8 +22,8 @@ void BM_ReadLandmarkFile(benchmark::State& state) {
   for (auto _ : state) {
     TTextFile f = TTextFile::View(text);
     TdataList data;
-    TSpecimen* spec = nullptr;
-    if (!ReadLandmarkFile(f, spec, data, false)) state.SkipWithError("read failed");
+    TSpecimen* specimen = nullptr;
+    if (!ReadLandmarkFile(f, specimen, data, false)) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(data.Count());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

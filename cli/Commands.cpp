@@ -105,10 +105,10 @@ bool CliReadDataFile(const std::string& path, TdataList& Data, std::ostream& err
   TReadReport report;
   try {
     TTextFile f = TTextFile::Open(path);
-    TSpecimen* spec = nullptr;
+    TSpecimen* specimen = nullptr;
     bool ok;
     try {
-      ok = ReadLandmarkFile(f, spec, Data, false, &report);
+      ok = ReadLandmarkFile(f, specimen, Data, false, &report);
     } catch (const std::exception& e) {
       for (const auto& m : report.Messages) err << CliLocated(path, m.Line, m.Text) << "\n";
       err << CliLocated(path, report.Line, e.what()) << "\n";

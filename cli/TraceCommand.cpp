@@ -187,9 +187,9 @@ int RunTrace(const TCliArgs& args, std::ostream& out, std::ostream& err) {
         continue;
       }
       TdataList data;
-      TSpecimen* spec = data.Add(std::make_unique<TSpecimen>(0, 2));
-      spec->SetOutlineList(std::make_unique<TOutlineList>());
-      spec->OutlineList()->Add(std::move(stored));
+      TSpecimen* specimen = data.Add(std::make_unique<TSpecimen>(0, 2));
+      specimen->SetOutlineList(std::make_unique<TOutlineList>());
+      specimen->OutlineList()->Add(std::move(stored));
       TTextOut text;
       WriteLandmarkFile(text, data, false, false, "");
       for (const char c : text.Text())

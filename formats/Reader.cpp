@@ -106,14 +106,14 @@ class TLmkReader {
   TTextFile& f;
   TdataList* Data;
   bool CheckCounts;
-  TSpecimen* Spec = nullptr;
+  TSpecimen* specimen = nullptr;
   std::string key, value, rest;
   int count = 0;
   int prevN = 0;
 };
 
 void TLmkReader::RequireSpecimen(const char* what) const {
-  if (!Spec) throw ElmkException(std::string("Error in file,\n") + what + " given before LM");
+  if (!specimen) throw ElmkException(std::string("Error in file,\n") + what + " given before LM");
 }
 
 bool TLmkReader::Run() {
@@ -130,7 +130,7 @@ bool TLmkReader::Run() {
     if (key == "LM" || key == "LM3") {
       const int dims = key == "LM" ? 2 : 3;
       if (dims == 3)
-        Spec = nullptr;
+        specimen = nullptr;
       else
         ProcessMessages();
       ++count;
@@ -143,30 +143,30 @@ bool TLmkReader::Run() {
     } else if (key == "IMAGE") {
       if (Data) Data->SetAnyImages(true);
       RequireSpecimen("IMAGE");
-      if (!Spec->ImageFn().empty())
+      if (!specimen->ImageFn().empty())
         throw ElmkException("Error in file,\nIMAGE given more than once\nfor same specimen");
-      Spec->SetImageFn(Trim(value + " " + rest));
+      specimen->SetImageFn(Trim(value + " " + rest));
     } else if (key == "ID") {
       RequireSpecimen("ID");
-      Spec->SetID(value + " " + rest);
+      specimen->SetID(value + " " + rest);
     } else if (key == "COMMENT") {
       RequireSpecimen("COMMENT");
-      if (!Spec->comment().empty())
+      if (!specimen->comment().empty())
         throw ElmkException("Error in file,\nCOMMENT given more than once\nfor same specimen");
-      Spec->SetComment(value + " " + rest);
+      specimen->SetComment(value + " " + rest);
     } else if (key == "VARIABLES") {
       RequireSpecimen("VARIABLES");
-      if (!Spec->Variables().empty())
+      if (!specimen->Variables().empty())
         throw ElmkException("Error in file,\nVARIABLES given more than once\nfor same specimen");
-      Spec->SetVariables(value + " " + rest);
+      specimen->SetVariables(value + " " + rest);
     } else if (key == "SCALE") {
       RequireSpecimen("SCALE");
-      if (Spec->scale() != 0)
+      if (specimen->scale() != 0)
         throw ElmkException("Error in file,\nSCALE given more than once\nfor same specimen");
       std::string v = value;
       for (char& c : v)
         if (c == OtherDecimalChar()) c = DecimalSeparator();
-      Spec->SetScale(StrToFloatD(v));
+      specimen->SetScale(StrToFloatD(v));
     } else {
       throw ElmkException("Error in file,\nunrecognized parameter: " + key);
     }
@@ -198,44 +198,44 @@ void TLmkReader::StartSpecimen(int dims) {
     double v[3];
     for (int i = 0; i < n; ++i) ParseCoordinateLine(f.ReadLine(), dims, v);
   }
-  auto spec =
+  auto made =
       std::make_unique<TSpecimen>(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(dims));
   if (!Data) {
-    spec->SetID("Ref");
-    Ref = std::move(spec);
-    Spec = Ref.get();
+    made->SetID("Ref");
+    Ref = std::move(made);
+    specimen = Ref.get();
   } else {
-    spec->SetID(std::to_string(Data->Count()));
-    Spec = Data->Add(std::move(spec));
+    made->SetID(std::to_string(Data->Count()));
+    specimen = Data->Add(std::move(made));
   }
   if (n == 0) return;
   if (dims == 2) {
-    Spec->xy()->ReadFile(f);
-    Spec->Centroids();
-    Spec->MinMax();
+    specimen->xy()->ReadFile(f);
+    specimen->Centroids();
+    specimen->MinMax();
   } else {
-    Spec->xyz()->ReadFile(f);
+    specimen->xyz()->ReadFile(f);
   }
   prevN = n;
 }
 
 void TLmkReader::DropCurrentAndRaise(const char* pattern) {
-  const std::string id = Spec ? Spec->ID() : std::string();
-  if (Data && Spec) {
+  const std::string id = specimen ? specimen->ID() : std::string();
+  if (Data && specimen) {
     for (int k = Data->Count() - 1; k >= FirstAppended; --k)
-      if (Data->Items(k) == Spec) {
+      if (Data->Items(k) == specimen) {
         Data->Delete(k);
         break;
       }
   }
-  if (Ref.get() == Spec) Ref.reset();
-  Spec = nullptr;
+  if (Ref.get() == specimen) Ref.reset();
+  specimen = nullptr;
   throw EBlockError(FormatSpecimen(pattern, count, id));
 }
 
 void TLmkReader::ReadCurves() {
   RequireSpecimen("CURVES");
-  if (Spec->nCurves() > 0)
+  if (specimen->nCurves() > 0)
     throw ElmkException("Error in file,\nCURVES given more than once\nfor same specimen");
   const int c = CountOrStop(value);
   try {
@@ -248,7 +248,7 @@ void TLmkReader::ReadCurves() {
         double v[2];
         for (int k = 0; k < m; ++k) ParseCoordinateLine(f.ReadLine(), 2, v);
       }
-      Spec->CreateCurve(static_cast<std::uint32_t>(m))->ReadFile(f);
+      specimen->CreateCurve(static_cast<std::uint32_t>(m))->ReadFile(f);
     }
   } catch (const EInOutError&) {
     DropCurrentAndRaise("Error in reading curve for specimen %d (ID=%s)");
@@ -257,11 +257,11 @@ void TLmkReader::ReadCurves() {
 
 void TLmkReader::ReadOutlines() {
   RequireSpecimen("OUTLINES");
-  if (Spec->OutlineList())
+  if (specimen->OutlineList())
     throw ElmkException("Error in file,\nOUTLINES given more than once\nfor same specimen");
   const int o = CountOrStop(value);
-  Spec->SetOutlineList(std::make_unique<TOutlineList>());
-  TOutlineList& list = *Spec->OutlineList();
+  specimen->SetOutlineList(std::make_unique<TOutlineList>());
+  TOutlineList& list = *specimen->OutlineList();
   try {
     for (int i = 0; i < o; ++i) {
       ReadKeyLine(f, key, value, rest);
@@ -380,7 +380,7 @@ void TLmkReader::ReadChainOutline(TOutlineList& list) {
   o->SetN(max);
 }
 
-bool ReadImpl(TTextFile& f, TSpecimen*& Spec, TdataList* Data, std::unique_ptr<TSpecimen>* Ref,
+bool ReadImpl(TTextFile& f, TSpecimen*& specimen, TdataList* Data, std::unique_ptr<TSpecimen>* Ref,
               bool CheckCounts, TReadReport* report) {
   TReportScope scope(report, f);
   TLmkReader reader(f, Data, CheckCounts);
@@ -395,7 +395,7 @@ bool ReadImpl(TTextFile& f, TSpecimen*& Spec, TdataList* Data, std::unique_ptr<T
   auto finish = [&]() {
     if (report) report->Line = f.LineNumber();
     if (Ref) *Ref = std::move(reader.Ref);
-    Spec = Ref ? Ref->get() : (Data && Data->Count() > 0 ? Data->Items(0) : nullptr);
+    specimen = Ref ? Ref->get() : (Data && Data->Count() > 0 ? Data->Items(0) : nullptr);
   };
   bool ok = false;
   try {
@@ -421,15 +421,16 @@ bool ReadImpl(TTextFile& f, TSpecimen*& Spec, TdataList* Data, std::unique_ptr<T
 
 }  // namespace
 
-bool ReadLandmarkFile(TTextFile& f, TSpecimen*& Spec, TdataList& Data, bool CheckCounts,
+bool ReadLandmarkFile(TTextFile& f, TSpecimen*& specimen, TdataList& Data, bool CheckCounts,
                       TReadReport* report) {
-  return ReadImpl(f, Spec, &Data, nullptr, CheckCounts, report);
+  return ReadImpl(f, specimen, &Data, nullptr, CheckCounts, report);
 }
 
-bool ReadReferenceSpecimen(TTextFile& f, std::unique_ptr<TSpecimen>& Spec, TReadReport* report) {
-  TSpecimen* spec = nullptr;
-  Spec.reset();
-  return ReadImpl(f, spec, nullptr, &Spec, false, report);
+bool ReadReferenceSpecimen(TTextFile& f, std::unique_ptr<TSpecimen>& specimen,
+                           TReadReport* report) {
+  TSpecimen* first = nullptr;
+  specimen.reset();
+  return ReadImpl(f, first, nullptr, &specimen, false, report);
 }
 
 void ReadKeyLine(TTextFile& f, std::string& key, std::string& value, std::string& rest) {

@@ -21,11 +21,11 @@ struct TReadReport {
 // Appends the specimens of f to Data. Answers true when the whole file was read, false when
 // reading stopped early; errors are raised. Whatever happens, the specimens Data held before
 // the call stay; on a failure the specimens appended by this call are discarded. On return
-// Spec refers to the first specimen of Data, or is none.
-bool ReadLandmarkFile(TTextFile& f, TSpecimen*& Spec, TdataList& Data, bool CheckCounts,
+// specimen refers to the first specimen of Data, or is none.
+bool ReadLandmarkFile(TTextFile& f, TSpecimen*& specimen, TdataList& Data, bool CheckCounts,
                       TReadReport* report = nullptr);
-// Reads only the first specimen of a 2-D file into Spec, with the ID "Ref".
-bool ReadReferenceSpecimen(TTextFile& f, std::unique_ptr<TSpecimen>& Spec,
+// Reads only the first specimen of a 2-D file into specimen, with the ID "Ref".
+bool ReadReferenceSpecimen(TTextFile& f, std::unique_ptr<TSpecimen>& specimen,
                            TReadReport* report = nullptr);
 
 void ReadKeyLine(TTextFile& f, std::string& key, std::string& value, std::string& rest);

@@ -198,10 +198,10 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
   } else {
     std::string error;
     if (!lmkPMimage->LoadFromFile(FileName, error)) throw ElmkException(error);
-    auto spec = std::make_unique<TSpecimen>(0, 2);
+    auto specimen = std::make_unique<TSpecimen>(0, 2);
     nLM = 0;
-    spec->SetImageFn(IncludeimagepathMenu->isChecked() ? FullFileName : DataFileName);
-    ActiveSpecimen = DataList->Add(std::move(spec));
+    specimen->SetImageFn(IncludeimagepathMenu->isChecked() ? FullFileName : DataFileName);
+    ActiveSpecimen = DataList->Add(std::move(specimen));
     nSpecimens = 1;
     ScaleList.assign(1, 0.0);
     SaveFileName.clear();
@@ -233,21 +233,21 @@ void TMorvexF::ClearScreen() {
   ImageWidth = ImageHeight = 0;
 }
 
-void TMorvexF::ShowBlankSpecimen(TSpecimen& spec) {
+void TMorvexF::ShowBlankSpecimen(TSpecimen& specimen) {
   FileNamePanel->setText(QString::fromStdString(Format(" Specimen: %3d", {CurrentSpecimen})));
   TImageView& v = *lmkPMimage;
   v.Clear();
-  if (spec.nLM() > 0) {
-    spec.MinMax();  // the reader leaves the extent of 3-D specimens unset
-    ImageWidth = RoundToInt(spec.xMax());
-    ImageHeight = RoundToInt(spec.yMax());
+  if (specimen.nLM() > 0) {
+    specimen.MinMax();  // the reader leaves the extent of 3-D specimens unset
+    ImageWidth = RoundToInt(specimen.xMax());
+    ImageHeight = RoundToInt(specimen.yMax());
     v.SetBlankSize(RoundToInt(1.2 * ImageWidth), RoundToInt(1.2 * ImageHeight));
   } else {
     ImageWidth = v.viewport()->width();
     ImageHeight = v.viewport()->height();
     v.SetBlankSize(ImageWidth, ImageHeight);
   }
-  spec.SetBaseY(ImageHeight);
+  specimen.SetBaseY(ImageHeight);
   ZoomFactor = v.Zoom() / 100;
   ShowZoomFactor();
   show();
@@ -267,22 +267,22 @@ bool TMorvexF::LoadSpecimen(int i) {
   nVariables = 0;
   ThresholdShown = false;
   if (!DataList || i < 1 || i > DataList->Count()) return true;
-  TSpecimen& spec = *DataList->Items(i - 1);
-  ActiveSpecimen = &spec;
-  ImageFileName = ImagePathName = spec.ImageFn();
+  TSpecimen& specimen = *DataList->Items(i - 1);
+  ActiveSpecimen = &specimen;
+  ImageFileName = ImagePathName = specimen.ImageFn();
   if (ScaleList.size() < static_cast<std::size_t>(DataList->Count()))
     ScaleList.resize(static_cast<std::size_t>(DataList->Count()), 0.0);
   const std::size_t at = static_cast<std::size_t>(i - 1);
-  if (i > PrevSpecimen && i > 1 && ScaleList[at - 1] > 0 && spec.scale() == 0) {
-    spec.SetScale(ScaleList[at - 1]);
-    ScaleList[at] = spec.scale();
+  if (i > PrevSpecimen && i > 1 && ScaleList[at - 1] > 0 && specimen.scale() == 0) {
+    specimen.SetScale(ScaleList[at - 1]);
+    ScaleList[at] = specimen.scale();
   }
-  if (spec.scale() == 0) {
+  if (specimen.scale() == 0) {
     Scale = ScaleList[at] != 0 ? ScaleList[at] : 1;
     ScalePanel->clear();
   } else {
-    Scale = spec.scale();
-    ScalePanel->setText(QString::fromStdString(Format("S=%0.4f", {spec.scale()})));
+    Scale = specimen.scale();
+    ScalePanel->setText(QString::fromStdString(Format("S=%0.4f", {specimen.scale()})));
   }
   if (!ImageFileName.empty()) ImagePathName = ResolveImagePath(ImageFileName);
 
@@ -301,8 +301,8 @@ bool TMorvexF::LoadSpecimen(int i) {
       ShowZoomFactor();
       show();
       ImageChanged = false;
-      spec.SetBaseX(ImageWidth);
-      spec.SetBaseY(ImageHeight);
+      specimen.SetBaseX(ImageWidth);
+      specimen.SetBaseY(ImageHeight);
       FileNamePanel->setText(QString::fromStdString(
           Format(" %3d: %s", {CurrentSpecimen, ExtractFileName(ImageFileName)})));
       if (FitToWindowMnu->isChecked()) ZoomFitSBClick();
@@ -312,23 +312,23 @@ bool TMorvexF::LoadSpecimen(int i) {
                           (error.empty() ? "" : "\n" + error));
     }
   }
-  if (!shown) ShowBlankSpecimen(spec);
+  if (!shown) ShowBlankSpecimen(specimen);
 
-  if (spec.nLM() > 0 || spec.nCurves() > 0 || spec.OutlineList()) {
-    ShowLandmarkCount(int(spec.nLM()));
+  if (specimen.nLM() > 0 || specimen.nCurves() > 0 || specimen.OutlineList()) {
+    ShowLandmarkCount(int(specimen.nLM()));
     // A template kept on screen would be stored into this specimen with its own landmarks.
     if (TemplateMenu->isChecked()) MyRemoveAllObjects();
     TemplateMenu->setChecked(false);
     TemplatePanel->setText(" ");
-    if (PrevnLM != 0 && PrevnLM != int(spec.nLM()) && WarnlandmarksnotsameMenu->isChecked())
-      ShowWarning("Number of landmarks (" + std::to_string(spec.nLM()) + ")" + "\n" +
+    if (PrevnLM != 0 && PrevnLM != int(specimen.nLM()) && WarnlandmarksnotsameMenu->isChecked())
+      ShowWarning("Number of landmarks (" + std::to_string(specimen.nLM()) + ")" + "\n" +
                   "not the same as in previous specimen (" + std::to_string(PrevnLM) + ").");
   }
-  const double base = spec.baseY();
+  const double base = specimen.baseY();
   TVectorLayer& l = lmkPMimage->Layer();
   l.BeginUpdate();
-  for (std::uint32_t j = 1; j <= spec.nLM(); ++j) {
-    const double x = spec.getXY3(j, 1), y = spec.getXY3(j, 2);
+  for (std::uint32_t j = 1; j <= specimen.nLM(); ++j) {
+    const double x = specimen.getXY3(j, 1), y = specimen.getXY3(j, 2);
     if (x == -1 && y == -1) {
       const int h = AddLMobject(0, 0);
       l.SetObjUserData(h, MissingMarkerData());
@@ -337,9 +337,9 @@ bool TMorvexF::LoadSpecimen(int i) {
       l.ClearObjUserData(h);
     }
   }
-  if (spec.Curves()) {
+  if (specimen.Curves()) {
     std::unique_ptr<TixyList> curves;
-    spec.Curves()->CopyToInt(curves);
+    specimen.Curves()->CopyToInt(curves);
     const int b = RoundToInt(base);
     for (int k = 0; k < curves->Count(); ++k) {
       Tixy& c = *curves->Items(k);
@@ -351,9 +351,9 @@ bool TMorvexF::LoadSpecimen(int i) {
     }
   }
   OutlineList = std::make_unique<TOutlineList>();
-  if (spec.OutlineList())
-    for (int k = 0; k < spec.OutlineList()->Count(); ++k) {
-      TOutline* o = spec.OutlineList()->Items(k);
+  if (specimen.OutlineList())
+    for (int k = 0; k < specimen.OutlineList()->Count(); ++k) {
+      TOutline* o = specimen.OutlineList()->Items(k);
       AddOutlineObject(o);
       std::unique_ptr<TOutline> copy;
       o->CreateCopy(copy);
@@ -368,9 +368,9 @@ bool TMorvexF::LoadSpecimen(int i) {
   } else {
     TemplateActive = false;
   }
-  SpecimenID = spec.ID();
-  SpecimenComment = spec.comment();
-  SpecimenVariables = Trim(spec.Variables());
+  SpecimenID = specimen.ID();
+  SpecimenComment = specimen.comment();
+  SpecimenVariables = Trim(specimen.Variables());
   MeasureCounted = false;
   nVariables = CountWords(SpecimenVariables);
   MeasureNo = 0;
@@ -384,7 +384,7 @@ bool TMorvexF::PutSpecimen(int Current) {
     SpecimenChanged = false;
     return false;
   }
-  TSpecimen& spec = *DataList->Items(Current - 1);
+  TSpecimen& specimen = *DataList->Items(Current - 1);
   // Without a picture in the view there is no image to save.
   if (ImageChanged && !lmkPMimage->IsEmpty() && QuerysaveimageMenu->isChecked() &&
       Dialogs().AskYesNo("Image changed,\nsave to a file?")) {
@@ -392,24 +392,24 @@ bool TMorvexF::PutSpecimen(int Current) {
   }
   // A 3-D specimen keeps the depth of its landmarks; the screen edits only x and y.
   std::unique_ptr<Txyz> old3d;
-  if (spec.nDims() == 3 && spec.xyz()) spec.xyz()->CopyTo(old3d);
+  if (specimen.nDims() == 3 && specimen.xyz()) specimen.xyz()->CopyTo(old3d);
   TVectorLayer& l = lmkPMimage->Layer();
   int markers = 0;
   for (int k = 0; k < l.ObjectsCount(); ++k)
     if (l.ObjID(l.GetObjFromIndex(k)) == idMarker) ++markers;
   nLM = markers;
-  spec.SetXY(nLM > 0 ? std::make_unique<Txy>(nLM) : nullptr);
+  specimen.SetXY(nLM > 0 ? std::make_unique<Txy>(nLM) : nullptr);
   if (ImageFileName.empty())
-    spec.SetImageFn("");
+    specimen.SetImageFn("");
   else
-    spec.SetImageFn(IncludeimagepathMenu->isChecked() ? ImageFileName
-                                                      : ExtractFileName(ImageFileName));
-  spec.SetBaseY(ImageHeight);
-  spec.SetCurves(nullptr);
+    specimen.SetImageFn(IncludeimagepathMenu->isChecked() ? ImageFileName
+                                                          : ExtractFileName(ImageFileName));
+  specimen.SetBaseY(ImageHeight);
+  specimen.SetCurves(nullptr);
   nCurves = 0;
   nLM = 0;
-  if (spec.OutlineList()) spec.OutlineList()->Clear();
-  const double base = spec.baseY();
+  if (specimen.OutlineList()) specimen.OutlineList()->Clear();
+  const double base = specimen.baseY();
   const int ibase = RoundToInt(base);
   for (int k = 0; k < l.ObjectsCount(); ++k) {
     const int h = l.GetObjFromIndex(k);
@@ -417,19 +417,19 @@ bool TMorvexF::PutSpecimen(int Current) {
     if (o.ID == idMarker) {
       ++nLM;
       if (o.UserData)
-        spec.PutXY(std::uint32_t(nLM), {-1, -1});
+        specimen.PutXY(std::uint32_t(nLM), {-1, -1});
       else
-        spec.PutXY(std::uint32_t(nLM),
-                   {double(o.Left + o.Width / 2), base - (o.Top + o.Height / 2)});
+        specimen.PutXY(std::uint32_t(nLM),
+                       {double(o.Left + o.Width / 2), base - (o.Top + o.Height / 2)});
     } else if (o.ID == idCurve && !o.Points.empty()) {
       ++nCurves;
-      if (!spec.Curves()) spec.SetCurves(std::make_unique<TxyList>());
+      if (!specimen.Curves()) specimen.SetCurves(std::make_unique<TxyList>());
       auto c = std::make_unique<Txy>(int(o.Points.size()));
       for (std::size_t p = 0; p < o.Points.size(); ++p)
         c->PutXY(int(p) + 1, {double(o.Points[p].x), base - o.Points[p].y});
-      spec.Curves()->Add(std::move(c));
+      specimen.Curves()->Add(std::move(c));
     } else if (o.ID == idOutlineXY && !o.Points.empty()) {
-      if (!spec.OutlineList()) spec.SetOutlineList(std::make_unique<TOutlineList>());
+      if (!specimen.OutlineList()) specimen.SetOutlineList(std::make_unique<TOutlineList>());
       const auto n = std::uint32_t(o.Points.size());
       auto xy = std::make_unique<TOutline>(n, 0, 0, OutlineXY, 0, 0);
       xy->SetN(n);
@@ -437,15 +437,15 @@ bool TMorvexF::PutSpecimen(int Current) {
         xy->putPij(p, 1, o.Points[p - 1].x);
         xy->putPij(p, 2, ibase - o.Points[p - 1].y);
       }
-      spec.OutlineList()->Add(std::move(xy));
+      specimen.OutlineList()->Add(std::move(xy));
     } else if (o.ID == idOutlineChain || o.ID == idOutlineRadii || o.ID == idOutlineRadiiXY) {
       if (!OutlineList) continue;
       for (int e = 0; e < OutlineList->Count(); ++e)
         if (OutlineList->Items(e)->hObj() == h) {
-          if (!spec.OutlineList()) spec.SetOutlineList(std::make_unique<TOutlineList>());
+          if (!specimen.OutlineList()) specimen.SetOutlineList(std::make_unique<TOutlineList>());
           std::unique_ptr<TOutline> copy;
           OutlineList->Items(e)->CreateCopy(copy);
-          spec.OutlineList()->Add(std::move(copy));
+          specimen.OutlineList()->Add(std::move(copy));
           break;
         }
     }
@@ -453,16 +453,16 @@ bool TMorvexF::PutSpecimen(int Current) {
   if (old3d && old3d->n() == nLM) {
     auto xyz = std::make_unique<Txyz>(nLM);
     for (int j = 1; j <= nLM; ++j) {
-      const Tcoords p = spec.GetXY(std::uint32_t(j));
+      const Tcoords p = specimen.GetXY(std::uint32_t(j));
       xyz->PutXYZ(j, {p.x, p.y, old3d->GetXYZ(j).z});
     }
-    spec.SetXYZ(std::move(xyz));
+    specimen.SetXYZ(std::move(xyz));
   }
-  spec.SetID(SpecimenID);
-  spec.SetComment(SpecimenComment);
-  spec.SetVariables(SpecimenVariables);
-  spec.SetScale(Scale);
-  spec.MinMax();
+  specimen.SetID(SpecimenID);
+  specimen.SetComment(SpecimenComment);
+  specimen.SetVariables(SpecimenVariables);
+  specimen.SetScale(Scale);
+  specimen.MinMax();
   DataChanged = true;
   SpecimenChanged = false;
   return true;

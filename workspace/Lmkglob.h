@@ -13,6 +13,7 @@
 #include "model/Lmkcomm.h"
 #include "platform/Colors.h"
 #include "platform/IniFile.h"
+#include "workspace/State.h"
 
 class TMorvexF;
 class TlmkLstF;
@@ -20,62 +21,78 @@ class TlmkAboutF;
 class TAboutF;
 class TAvailableStylesF;
 
-enum Tmode : std::uint8_t {
-  NoneMode,
-  DigitizeLMmode,
-  EditMode,
-  DragLMmode,
-  DragCVmode,
-  DrawCVmode,
-  ScaleMode1,
-  ScaleMode2,
-  OutlineMode,
-  PaintMode,
-  ProfileMode,
-  MeasureMode1,
-  MeasureMode2,
-  AngleMode1,
-  AngleMode2,
-  AngleMode3
-};
+// The four groups of workspace state (workspace/State.h).
+extern TDataSetState DataSet;
+extern TScreenState OnScreen;
+extern TDisplaySettings DisplaySettings;
+extern TOutlineSettings OutlineSettings;
 
-// ---- the open data set ----
-extern std::unique_ptr<TdataList> DataList;
-extern int nSpecimens;
-extern int CurrentSpecimen;
-extern int PrevSpecimen;
-extern TSpecimen* ActiveSpecimen;  // an item of DataList or nullptr
-extern int nLM;
-extern int nCurves;
-extern int PrevnLM;
-extern bool SpecimenChanged;
-extern bool DataChanged;
-extern bool ImageChanged;
-extern std::string ImageFileName;
-extern std::string ImagePathName;
-extern std::string DataFileName;
-extern std::string FullFileName;
-extern std::string SaveFileName;
-extern std::string Directory;
-extern std::string CaptionPrefix;
-extern int ImageWidth;
-extern int ImageHeight;
-extern double Scale;
-extern std::vector<double> ScaleList;
-extern double ZoomFactor;
-extern std::uint8_t SourceKind;
-extern std::string SpecimenID;
-extern std::string SpecimenComment;
-extern std::string SpecimenVariables;
-extern int nVariables;
-extern bool TemplateActive;
-extern std::unique_ptr<TOutlineList> OutlineList;
-extern std::unique_ptr<TOutline> TrialOutline;
-extern Tmode CurrentMode;
-// OtherDecimalChar is the core's OtherDecimalChar() (model/NumberFormat.h).
+// The design's names for the state, as references into the groups.
+inline auto& DataList = DataSet.DataList;
+inline auto& nSpecimens = DataSet.nSpecimens;
+inline auto& CurrentSpecimen = DataSet.CurrentSpecimen;
+inline auto& PrevSpecimen = DataSet.PrevSpecimen;
+inline auto& DataChanged = DataSet.DataChanged;
+inline auto& DataFileName = DataSet.DataFileName;
+inline auto& FullFileName = DataSet.FullFileName;
+inline auto& SaveFileName = DataSet.SaveFileName;
+inline auto& Directory = DataSet.Directory;
+inline auto& CaptionPrefix = DataSet.CaptionPrefix;
+inline auto& ScaleList = DataSet.ScaleList;
+inline auto& SourceKind = DataSet.SourceKind;
+inline auto& TemplateActive = DataSet.TemplateActive;
 
-// ---- shared with the interaction and measurement features ----
-extern int OverObject;
+inline auto& ActiveSpecimen = OnScreen.ActiveSpecimen;
+inline auto& nLM = OnScreen.nLM;
+inline auto& nCurves = OnScreen.nCurves;
+inline auto& PrevnLM = OnScreen.PrevnLM;
+inline auto& SpecimenChanged = OnScreen.SpecimenChanged;
+inline auto& ImageChanged = OnScreen.ImageChanged;
+inline auto& ImageFileName = OnScreen.ImageFileName;
+inline auto& ImagePathName = OnScreen.ImagePathName;
+inline auto& ImageWidth = OnScreen.ImageWidth;
+inline auto& ImageHeight = OnScreen.ImageHeight;
+inline auto& Scale = OnScreen.Scale;
+inline auto& ZoomFactor = OnScreen.ZoomFactor;
+inline auto& SpecimenID = OnScreen.SpecimenID;
+inline auto& SpecimenComment = OnScreen.SpecimenComment;
+inline auto& SpecimenVariables = OnScreen.SpecimenVariables;
+inline auto& nVariables = OnScreen.nVariables;
+inline auto& OutlineList = OnScreen.OutlineList;
+inline auto& TrialOutline = OnScreen.TrialOutline;
+inline auto& CurrentMode = OnScreen.CurrentMode;
+inline auto& OverObject = OnScreen.OverObject;
+inline auto& MeasureCounted = OnScreen.MeasureCounted;
+inline auto& ThresholdShown = OnScreen.ThresholdShown;
+inline auto& ThresholdGrid = OnScreen.ThresholdGrid;
+inline auto& GridWidth = OnScreen.GridWidth;
+inline auto& GridHeight = OnScreen.GridHeight;
+
+inline auto& LMsize = DisplaySettings.LMsize;
+inline auto& LMcolor = DisplaySettings.LMcolor;
+inline auto& LMfill = DisplaySettings.LMfill;
+inline auto& LabelColor = DisplaySettings.LabelColor;
+inline auto& LabelSize = DisplaySettings.LabelSize;
+inline auto& LabelBold = DisplaySettings.LabelBold;
+inline auto& WindowPixels = DisplaySettings.WindowPixels;
+inline auto& CurveColor = DisplaySettings.CurveColor;
+inline auto& MeasureColor = DisplaySettings.MeasureColor;
+inline auto& ObjectLabelSize = DisplaySettings.ObjectLabelSize;
+inline auto& LabelLines = DisplaySettings.LabelLines;
+inline auto& CursorIndex = DisplaySettings.CursorIndex;
+inline auto& ToolPage = DisplaySettings.ToolPage;
+inline auto& Units = DisplaySettings.Units;
+inline auto& PaintPenColor = DisplaySettings.PaintPenColor;
+inline auto& PaintPenWidth = DisplaySettings.PaintPenWidth;
+
+inline auto& Threshold = OutlineSettings.Threshold;
+inline auto& Dark = OutlineSettings.Dark;
+inline auto& OutlineColor = OutlineSettings.OutlineColor;
+inline auto& OutlineSize = OutlineSettings.OutlineSize;
+inline auto& TrialOutlineColor = OutlineSettings.TrialOutlineColor;
+inline auto& Clockwise = OutlineSettings.Clockwise;
+
+// ---- working state of the interaction features ----
 extern int ScaleObj;
 extern int MeasureObj;
 extern int AngleObj;
@@ -90,37 +107,8 @@ extern bool LeftButtonDown;  // the last press on the view was a left one; clear
 extern bool RebuildObjects;  // set within one press to rebuild the objects at its end
 extern int TemplateFirstObj;
 extern int MeasureNo;
-extern bool MeasureCounted;
-extern bool ThresholdShown;
 extern std::vector<Ticoords> TrialPoints;
-extern std::vector<int> ThresholdGrid;  // GridWidth x GridHeight, row by row
-extern int GridWidth;
-extern int GridHeight;
 extern bool Painting;
-extern TColor PaintPenColor;
-extern int PaintPenWidth;
-
-// ---- display and outline settings ----
-extern int LMsize;
-extern TColor LMcolor;
-extern bool LMfill;
-extern TColor LabelColor;
-extern int LabelSize;
-extern bool LabelBold;
-extern bool WindowPixels;
-extern TColor CurveColor;
-extern TColor MeasureColor;
-extern int ObjectLabelSize;
-extern bool LabelLines;
-extern int CursorIndex;
-extern int ToolPage;
-extern std::uint8_t Units;
-extern int Threshold;
-extern bool Dark;
-extern TColor OutlineColor;
-extern int OutlineSize;
-extern TColor TrialOutlineColor;
-extern bool Clockwise;
 
 // ---- settings file ----
 extern std::unique_ptr<TIniFile> IniFile;

@@ -278,7 +278,7 @@ class TMorvexF : public QMainWindow {
   void FinishSave();
   bool ReadDataFile(const std::string& path, TdataList& into);
   void AfterOpenReadWalk(bool& constrained, bool& anyOutlines);
-  void ShowBlankSpecimen(TSpecimen& spec);
+  void ShowBlankSpecimen(TSpecimen& specimen);
   void ClearScreen();
   void AppendNewSpecimen();
   std::string ResolveImagePath(const std::string& stored) const;

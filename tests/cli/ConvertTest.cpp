@@ -174,7 +174,7 @@ class ConvertKilled : public Convert {
       text += "LM=20\n";
       for (int i = 0; i < 20; ++i)
         text += std::to_string(k % 5000 + i) + ".12345 " + std::to_string(i * 31) + ".5\n";
-      text += "ID=spec " + std::to_string(k) + "\n";
+      text += "ID=specimen " + std::to_string(k) + "\n";
     }
     Put(P("in.lmk"), text);
     Put(P("out.lmk"), kOld);

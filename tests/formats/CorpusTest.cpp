@@ -24,12 +24,12 @@ TEST_P(Corpus, ReadsWithTheCountsOrTheExactError) {
   ASSERT_TRUE(std::filesystem::exists(path)) << path;
   TTextFile f = TTextFile::Open(path);
   TdataList data;
-  TSpecimen* spec = nullptr;
+  TSpecimen* specimen = nullptr;
   TReadReport report;
   std::string error;
   bool ok = false;
   try {
-    ok = ReadLandmarkFile(f, spec, data, false, &report);
+    ok = ReadLandmarkFile(f, specimen, data, false, &report);
   } catch (const std::exception& e) {
     error = std::to_string(report.Line) + ": " + e.what();
   }
@@ -76,26 +76,26 @@ TEST(CorpusDetails, TextsImagesAndScalesAsStored) {
   const std::string dir = MORVEX_CORPUS_DIR;
   TdataList bees;
   TTextFile b = TTextFile::Open(dir + "/bee_wings.lmk");
-  TSpecimen* spec = nullptr;
-  ASSERT_TRUE(ReadLandmarkFile(b, spec, bees, false));
+  TSpecimen* specimen = nullptr;
+  ASSERT_TRUE(ReadLandmarkFile(b, specimen, bees, false));
   EXPECT_EQ(bees.Items(0)->ID(), "0 ");  // "ID=0 " with its trailing blank
   EXPECT_TRUE(bees.AnyImages());
 
   TdataList small;
   TTextFile s = TTextFile::Open(dir + "/small_lm.lmk");
-  ASSERT_TRUE(ReadLandmarkFile(s, spec, small, false));
+  ASSERT_TRUE(ReadLandmarkFile(s, specimen, small, false));
   EXPECT_EQ(small.Items(0)->ID(), "0");  // no ID line: the default
   EXPECT_EQ(small.Items(1)->ImageFn(), "plop2.jpg");
 
   TdataList oto;
   TTextFile o = TTextFile::Open(dir + "/otoliths.lmk");
-  ASSERT_TRUE(ReadLandmarkFile(o, spec, oto, false));
+  ASSERT_TRUE(ReadLandmarkFile(o, specimen, oto, false));
   // Non-ASCII bytes and blanks inside a Windows path stay as read.
   EXPECT_EQ(oto.Items(0)->ImageFn().rfind("C:\\Users\\M\xC3\xB4nica Albuquerque\\", 0), 0u);
 
   TdataList outl;
   TTextFile p = TTextFile::Open(dir + "/outlines_points.lmk");
-  ASSERT_TRUE(ReadLandmarkFile(p, spec, outl, false));
+  ASSERT_TRUE(ReadLandmarkFile(p, specimen, outl, false));
   const TOutline& first = *outl.Items(0)->OutlineList()->Items(0);
   EXPECT_EQ(first.kind(), OutlineXY);
   EXPECT_EQ(first.n(), 200u);

@@ -324,9 +324,9 @@ TEST(Reader, ListLessModeReadsTheFirstSpecimenAsRef) {
 TEST(Reader, SpecRefersToTheFirstSpecimen) {
   TdataList data;
   TTextFile f("LM=1\n1 1\nLM=1\n2 2\n");
-  TSpecimen* spec = nullptr;
-  ASSERT_TRUE(ReadLandmarkFile(f, spec, data, false));
-  EXPECT_EQ(spec, data.Items(0));
+  TSpecimen* specimen = nullptr;
+  ASSERT_TRUE(ReadLandmarkFile(f, specimen, data, false));
+  EXPECT_EQ(specimen, data.Items(0));
 }
 
 TEST(TokenHelpers, CountTokensGetTokenStrToIntChecked) {

@@ -19,9 +19,9 @@ inline TRecordedRead ReadText(const std::string& text, TdataList& data, bool che
   auto saved = CoreHooks().ShowError;
   CoreHooks().ShowError = [&](const std::string& s) { r.boxes.push_back(s); };
   TTextFile f(text);
-  TSpecimen* spec = nullptr;
+  TSpecimen* specimen = nullptr;
   try {
-    r.ok = ReadLandmarkFile(f, spec, data, checkCounts, &r.report);
+    r.ok = ReadLandmarkFile(f, specimen, data, checkCounts, &r.report);
   } catch (const std::exception& e) {
     r.error = e.what();
   }

@@ -17,9 +17,9 @@ std::string Write(TdataList& data) {
 
 bool Read(const std::string& text, TdataList& data) {
   TTextFile f(text);
-  TSpecimen* spec = nullptr;
+  TSpecimen* specimen = nullptr;
   try {
-    return ReadLandmarkFile(f, spec, data, false);
+    return ReadLandmarkFile(f, specimen, data, false);
   } catch (const EMorvexError&) {
     return false;
   }

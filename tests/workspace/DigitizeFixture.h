@@ -84,7 +84,7 @@ class TDigitizeFixture : public TShellFixture {
     Layer().UnSelAllObjects();
     Layer().AddSelObject(h);
   }
-  TSpecimen& Spec(int i) { return *DataList->Items(i - 1); }
+  TSpecimen& specimen(int i) { return *DataList->Items(i - 1); }
   static std::string Text(QLabel* l) { return l->text().toStdString(); }
 
   QTemporaryDir FFiles;

@@ -90,13 +90,13 @@ TEST_F(TOpenStep, MissingLandmarkStaysMissingThroughNextAndPrevious) {
   W->lmkPMimageObjectMoveResize(m[0], -1, 5, 0);
   W->RightSBClick();
   W->LeftSBClick();
-  EXPECT_EQ(Spec(2).GetXY(4), (Tcoords{-1, -1}));
+  EXPECT_EQ(specimen(2).GetXY(4), (Tcoords{-1, -1}));
   EXPECT_TRUE(IsMissingMarker(Layer(), Markers()[3]));
   SpecimenChanged = true;
   W->LeftSBClick();
   W->RightSBClick();
-  EXPECT_EQ(Spec(2).GetXY(4), (Tcoords{-1, -1}));
-  EXPECT_NEAR(Spec(2).GetXY(1).x, 309 + 5, 1);
+  EXPECT_EQ(specimen(2).GetXY(4), (Tcoords{-1, -1}));
+  EXPECT_NEAR(specimen(2).GetXY(1).x, 309 + 5, 1);
   EXPECT_EQ(CurrentMode, EditMode);
 }
 
@@ -162,13 +162,13 @@ TEST_F(TOpenStep, ScaleCarriesForwardToUnscaledSpecimensButNotBack) {
   Scale = 0.25;
   SpecimenChanged = true;
   W->RightSBClick();
-  EXPECT_DOUBLE_EQ(Spec(4).scale(), 0.25);
+  EXPECT_DOUBLE_EQ(specimen(4).scale(), 0.25);
   EXPECT_EQ(Text(W->ScalePanel), "S=0.2500");
   W->RightSBClick();
-  EXPECT_DOUBLE_EQ(Spec(5).scale(), 0.25);
+  EXPECT_DOUBLE_EQ(specimen(5).scale(), 0.25);
   FDialogs->QueueNumber(2);
   W->GotoMenuClick();
-  EXPECT_DOUBLE_EQ(Spec(2).scale(), 0);
+  EXPECT_DOUBLE_EQ(specimen(2).scale(), 0);
   EXPECT_EQ(Text(W->ScalePanel), "");
   EXPECT_DOUBLE_EQ(Scale, 1);
 }
@@ -192,9 +192,9 @@ TEST_F(TOpenStep, LandmarksOutsideTheImageAreConstrainedWithOneWarning) {
   Open(File("c.lmk"));
   EXPECT_TRUE(FDialogs->Shown(
       "Landmarks were constrained to be within image.\nPoints displayed at margins of image."));
-  EXPECT_EQ(Spec(1).GetXY(1), (Tcoords{100.0 - LMsize, 10}));
-  EXPECT_EQ(Spec(1).GetXY(2), (Tcoords{double(LMsize), 80.0 - LMsize}));
-  EXPECT_EQ(Spec(1).GetXY(3), (Tcoords{-1, -1}));
+  EXPECT_EQ(specimen(1).GetXY(1), (Tcoords{100.0 - LMsize, 10}));
+  EXPECT_EQ(specimen(1).GetXY(2), (Tcoords{double(LMsize), 80.0 - LMsize}));
+  EXPECT_EQ(specimen(1).GetXY(3), (Tcoords{-1, -1}));
 }
 
 TEST_F(TOpenStep, ImageWithAWindowsPathIsFoundBesideTheDataFile) {
@@ -245,8 +245,8 @@ TEST_F(TOpenStep, TemplateModeCarriesLandmarksToASpecimenWithoutData) {
   EXPECT_EQ(Layer().SelObjectsCount(), 1);
   SpecimenChanged = true;
   ASSERT_TRUE(W->PutSpecimen(2));
-  EXPECT_EQ(Spec(2).nLM(), 3u);
-  EXPECT_EQ(Spec(2).GetXY(2), Spec(1).GetXY(2));
+  EXPECT_EQ(specimen(2).nLM(), 3u);
+  EXPECT_EQ(specimen(2).GetXY(2), specimen(1).GetXY(2));
   // A specimen with data of its own switches template mode off, and shows only its own.
   W->TemplateMenu->setChecked(true);
   FDialogs->QueueNumber(3);
@@ -256,7 +256,7 @@ TEST_F(TOpenStep, TemplateModeCarriesLandmarksToASpecimenWithoutData) {
   EXPECT_EQ(Markers().size(), 2u);
   SpecimenChanged = true;
   ASSERT_TRUE(W->PutSpecimen(3));
-  EXPECT_EQ(Spec(3).nLM(), 2u);
+  EXPECT_EQ(specimen(3).nLM(), 2u);
 }
 
 TEST_F(TOpenStep, EditingAThreeDimensionalSpecimenKeepsItsDepth) {
@@ -267,18 +267,18 @@ TEST_F(TOpenStep, EditingAThreeDimensionalSpecimenKeepsItsDepth) {
   Layer().MoveObj(h, 2, 0);
   W->lmkPMimageObjectMoveResize(h, -1, 2, 0);
   ASSERT_TRUE(W->PutSpecimen(1));
-  ASSERT_EQ(Spec(1).nDims(), 3u);
-  EXPECT_DOUBLE_EQ(Spec(1).getXY3(1, 3), 3.5);
-  EXPECT_DOUBLE_EQ(Spec(1).getXY3(2, 3), -7);
-  EXPECT_DOUBLE_EQ(Spec(1).getXY3(2, 1), 42);
-  EXPECT_DOUBLE_EQ(Spec(1).getXY3(2, 2), 50);
+  ASSERT_EQ(specimen(1).nDims(), 3u);
+  EXPECT_DOUBLE_EQ(specimen(1).getXY3(1, 3), 3.5);
+  EXPECT_DOUBLE_EQ(specimen(1).getXY3(2, 3), -7);
+  EXPECT_DOUBLE_EQ(specimen(1).getXY3(2, 1), 42);
+  EXPECT_DOUBLE_EQ(specimen(1).getXY3(2, 2), 50);
 }
 
 TEST_F(TOpenStep, OpeningASingleImageMakesOneSpecimen) {
   const std::string img = MakeImage("one.png", 64, 48);
   Open(img);
   EXPECT_EQ(DataList->Count(), 1);
-  EXPECT_EQ(Spec(1).ImageFn(), "one.png");
+  EXPECT_EQ(specimen(1).ImageFn(), "one.png");
   EXPECT_EQ(ImageHeight, 48);
   EXPECT_FALSE(W->RightSB->isEnabled());
   EXPECT_EQ(Text(W->FileNamePanel), "   1: one.png");
@@ -333,9 +333,9 @@ TEST_F(TOpenStep, NextWithoutAFileMakesNewBlankSpecimens) {
   Click(30, 40);
   EXPECT_EQ(nLM, 1);
   W->LeftSBClick();
-  EXPECT_EQ(Spec(2).nLM(), 1u);
-  EXPECT_EQ(Spec(2).GetXY(1), (Tcoords{30, Spec(2).baseY() - 40}));
-  EXPECT_GT(Spec(2).baseY(), 40);
+  EXPECT_EQ(specimen(2).nLM(), 1u);
+  EXPECT_EQ(specimen(2).GetXY(1), (Tcoords{30, specimen(2).baseY() - 40}));
+  EXPECT_GT(specimen(2).baseY(), 40);
 }
 
 }  // namespace

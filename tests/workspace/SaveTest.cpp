@@ -128,7 +128,7 @@ TEST_F(TSave, IncludeImagePathWritesTheFolderInFrontAndTheSpecimenKeepsIt) {
   Nudge();
   Save(File("paths.lmk"));
   EXPECT_EQ(ReadBack(File("paths.lmk")).Items(2)->ImageFn(), File("specimen3.png"));
-  EXPECT_EQ(Spec(3).ImageFn(), File("specimen3.png"));
+  EXPECT_EQ(specimen(3).ImageFn(), File("specimen3.png"));
   W->IncludeimagepathMenu->setChecked(false);
   Save(File("bare.lmk"));
   EXPECT_EQ(ReadBack(File("bare.lmk")).Items(2)->ImageFn(), "specimen3.png");
@@ -143,7 +143,7 @@ TEST_F(TSave, AppendingAFileAddsItsSpecimensAndKeepsTheScreen) {
   EXPECT_EQ(nSpecimens, 6);
   EXPECT_TRUE(DataChanged);
   EXPECT_EQ(CurrentSpecimen, 1);
-  EXPECT_EQ(ActiveSpecimen, &Spec(1));
+  EXPECT_EQ(ActiveSpecimen, &specimen(1));
   FDialogs->QueueNumber(6);
   W->GotoMenuClick();
   EXPECT_EQ(FDialogs->Records().back().Caption, "Go to specimen (1 to 6)");
@@ -155,7 +155,7 @@ TEST_F(TSave, AppendingAFileAddsItsSpecimensAndKeepsTheScreen) {
   FDialogs->QueueFile(File("broken.lmk"));
   W->AppendfileMenuClick();
   EXPECT_EQ(DataList->Count(), 6);
-  EXPECT_EQ(ActiveSpecimen, &Spec(6));
+  EXPECT_EQ(ActiveSpecimen, &specimen(6));
   FDialogs->QueueNo();
   FDialogs->QueueFile(File("m.txt"));
   EXPECT_EQ(MessageOf([&] { W->AppendfileMenuClick(); }), "Only LMK files can be appended.");
@@ -167,15 +167,15 @@ TEST_F(TSave, ClearDataKeepsImageNamesAndIds) {
   W->RightSBClick();
   FDialogs->QueueNo();
   W->ClearfileMenuClick();
-  EXPECT_EQ(Spec(1).nLM(), 4u);
+  EXPECT_EQ(specimen(1).nLM(), 4u);
   FDialogs->QueueYes();
   W->ClearfileMenuClick();
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(Spec(i).nLM(), 0u);
-    EXPECT_EQ(Spec(i).nCurves(), 0u);
-    EXPECT_EQ(Spec(i).OutlineList(), nullptr);
-    EXPECT_EQ(Spec(i).ImageFn(), "specimen" + std::to_string(i) + ".png");
-    EXPECT_EQ(Spec(i).ID(), "leaf-0" + std::to_string(i) + " ");
+    EXPECT_EQ(specimen(i).nLM(), 0u);
+    EXPECT_EQ(specimen(i).nCurves(), 0u);
+    EXPECT_EQ(specimen(i).OutlineList(), nullptr);
+    EXPECT_EQ(specimen(i).ImageFn(), "specimen" + std::to_string(i) + ".png");
+    EXPECT_EQ(specimen(i).ID(), "leaf-0" + std::to_string(i) + " ");
   }
   EXPECT_EQ(CurrentSpecimen, 1);
   EXPECT_EQ(nLM, 0);
