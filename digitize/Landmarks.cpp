@@ -169,9 +169,9 @@ void TMorvexF::InsertlandmarkMenuClick() {
   l.SetObjBackTo(h, sel);
   l.SetObjBackTo(LabelOfMarker(l, h), sel);
   SpecimenChanged = true;
-  MarkCaptionChanged("* ");
-  nLMPanel->clear();
+  MarkCaptionChanged("*");
   UpdateObjects();
+  ShowLandmarkCount(nLM);
 }
 
 void TMorvexF::DeletelandmarkMenuClick() {
@@ -179,9 +179,9 @@ void TMorvexF::DeletelandmarkMenuClick() {
   if (h < 0) return;
   RemoveLandmarkObjects(lmkPMimage->Layer(), h);
   SpecimenChanged = true;
-  MarkCaptionChanged("* ");
-  nLMPanel->clear();
+  MarkCaptionChanged("*");
   UpdateObjects();
+  ShowLandmarkCount(nLM);
 }
 
 void TMorvexF::MarkLMmissingMnuClick() {
@@ -192,9 +192,9 @@ void TMorvexF::MarkLMmissingMnuClick() {
   l.SetObjWidth(h, LMsize + 1);
   l.SetObjHeight(h, LMsize + 1);
   SpecimenChanged = true;
-  MarkCaptionChanged("* ");
-  nLMPanel->clear();
+  MarkCaptionChanged("*");
   UpdateObjects();
+  ShowLandmarkCount(nLM);
 }
 
 void TMorvexF::RestoremissingLMMnuClick() {
@@ -209,8 +209,9 @@ void TMorvexF::RestoremissingLMMnuClick() {
   l.SetObjWidth(h, 2 * LMsize + 1);
   l.SetObjHeight(h, 2 * LMsize + 1);
   SpecimenChanged = true;
-  nLMPanel->clear();
+  MarkCaptionChanged("*");
   UpdateObjects();
+  ShowLandmarkCount(nLM);
 }
 
 bool TMorvexF::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {

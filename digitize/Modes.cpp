@@ -8,9 +8,9 @@
 
 #include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
-#include "outline/MeasureTool.h"
 #include "imaging/ImageView.h"
 #include "model/Text.h"
+#include "outline/MeasureTool.h"
 #include "platform/Cursors.h"
 #include "platform/FormatSettings.h"
 #include "workspace/Lmkglob.h"
@@ -74,8 +74,8 @@ constexpr TModeLook kLooks[] = {
     {OutlineMode, &TMorvexF::OutlineSB, false, true, 8, " Click start position"},
     {PaintMode, &TMorvexF::PaintModeSB, false, true, 9, "Paint image"},
     {ProfileMode, nullptr, false, false, crDefault, "Profile"},
-    {MeasureMode1, &TMorvexF::MeasureModeSB, false, true, crDefault, nullptr},
-    {AngleMode1, &TMorvexF::AngleModeSB, false, true, crDefault, nullptr},
+    {MeasureMode1, &TMorvexF::MeasureModeSB, false, true, crDefault, "Measure lengths"},
+    {AngleMode1, &TMorvexF::AngleModeSB, false, true, crDefault, "Measure angles"},
 };
 
 const TModeLook* LookOf(Tmode m) {

@@ -246,6 +246,9 @@ TLayerCounts RebuildObjectLayer(TVectorLayer& layer, const TLayerStyle& s) {
     }
   }
   if (templateClear) layer.SetObjBrushStyle(TVectorLayer::kTemplate, TIEBrushStyle::bsClear);
+  // Landmarks (each followed by its number) lie over curves and outlines, so that a press on
+  // a landmark takes the landmark and not the outline point beneath it.
+  layer.BringToFront([](const TIEVObject& o) { return o.ID == idMarker || o.ID == idLabel; });
   counts.nLM = i;
   counts.nCurves = j;
   return counts;

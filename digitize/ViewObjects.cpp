@@ -141,9 +141,14 @@ void TMorvexF::lmkPMimageObjectMoveResize(int hobj, int grip, int dx, int dy) {
   const int id = l.ObjID(hobj);
   if (id == idMarker) {
     if (TemplateActive && TemplateFirstObj < 0) OverObject = hobj;
-    SpecimenChanged = true;
+    // The number goes with its marker while it is dragged.
+    const int label = LabelOfMarker(l, hobj);
+    if (label >= 0 && grip < 0 && !l.IsSelObject(label)) l.MoveObj(label, dx, dy);
+    SpecimenChanged = DataChanged = true;
+    MarkCaptionChanged("*");
   } else if (id == idCurve || id == idOutlineXY) {
-    SpecimenChanged = true;
+    SpecimenChanged = DataChanged = true;
+    MarkCaptionChanged("*");
   } else if (id == idMeasureLine) {
     FMeasureTool->ObjectMoved(hobj, grip, dx, dy);
   }
@@ -194,7 +199,7 @@ void TMorvexF::DeleteoutlineMenuClick() {
         break;
       }
   SpecimenChanged = true;
-  nLMPanel->clear();
+  MarkCaptionChanged("*");
 }
 
 void TMorvexF::DeleteoutlinepointMenuClick() {
@@ -208,5 +213,5 @@ void TMorvexF::DeleteoutlinepointMenuClick() {
     l.SetObjPolylinePoints(h, pts);
   }
   SpecimenChanged = true;
-  nLMPanel->clear();
+  MarkCaptionChanged("*");
 }

@@ -8,6 +8,15 @@ std::string F65(double v) {
   return FormatRounded(v, 6, 5, DecimalSeparator());
 }
 
+namespace {
+
+// Whether v is written as the same number as code (six significant digits).
+bool RoundedEquals(double v, double code) {
+  return std::abs(v - code) < 0.5e-5 * code;
+}
+
+}  // namespace
+
 void WriteMxtFile(TTextOut& f, TdataList& Data) {
   TBusyCursor cursor;
   if (Data.Count() == 0) return;
@@ -35,11 +44,34 @@ void WriteMxtFile(TTextOut& f, TdataList& Data) {
     AppendInt(out, k);
     out += ", ID = ";
     out += id;
+    // A missing landmark is no coordinate: it is written as the matrix's missing-value code,
+    // which the header announces, never as a real-looking (-1, -1) times the scale.
+    bool anyMissing = false;
+    for (std::uint32_t i = 1; i <= nLM; ++i)
+      anyMissing = anyMissing || (s.getXY3(i, 1) == -1 && s.getXY3(i, 2) == -1);
+    double code = 9999;
+    if (anyMissing) {
+      // The code must not be a value of the matrix.
+      for (bool clash = true; clash;) {
+        clash = false;
+        for (std::uint32_t i = 1; i <= nLM && !clash; ++i)
+          for (int j = 1; j <= columns; ++j)
+            if (RoundedEquals(s.getXY3(i, static_cast<std::uint32_t>(j)) * scale, code))
+              clash = true;
+        if (clash) code = code * 10 + 9;
+      }
+    }
     out += "\r\n1 ";
     AppendInt(out, nLM);
     out += "L ";
     AppendInt(out, columns);
-    out += "L 0\r\n";
+    if (anyMissing) {
+      out += "L 1 ";
+      AppendRounded(out, code, 6, 0, sep);
+      out += "\r\n";
+    } else {
+      out += "L 0\r\n";
+    }
     for (std::uint32_t i = 1; i <= nLM; ++i) {
       out += "LM";
       AppendInt(out, i);
@@ -47,8 +79,9 @@ void WriteMxtFile(TTextOut& f, TdataList& Data) {
     }
     out += twoD ? "\r\nX Y \r\n" : "\r\nX Y Z \r\n";
     for (std::uint32_t i = 1; i <= nLM; ++i) {
+      const bool missing = s.getXY3(i, 1) == -1 && s.getXY3(i, 2) == -1;
       for (int j = 1; j <= columns; ++j) {
-        const double v = s.getXY3(i, static_cast<std::uint32_t>(j)) * scale;
+        const double v = missing ? code : s.getXY3(i, static_cast<std::uint32_t>(j)) * scale;
         if (!std::isfinite(v))
           throw ElmkException("Error writing specimen " + std::to_string(k) + " (ID=" + s.ID() +
                               "),\nvalue is not a number");

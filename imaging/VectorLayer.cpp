@@ -103,6 +103,14 @@ void TVectorLayer::BringToFront(int h) {
   Changed();
 }
 
+void TVectorLayer::BringToFront(const std::function<bool(const TIEVObject&)>& which) {
+  // Stable: the objects brought forward keep their order among themselves, and so do the rest.
+  const auto moved = std::stable_partition(FOrder.begin(), FOrder.end(), [&](int h) {
+    return !which(*FByHandle[static_cast<std::size_t>(h)]);
+  });
+  if (moved != FOrder.end()) Changed();
+}
+
 const TIEVObject& TVectorLayer::Obj(int h) const {
   if (h == kTemplate) return FTemplate;
   if (!IsObject(h)) throw std::out_of_range("Invalid object handle " + std::to_string(h));
@@ -343,19 +351,24 @@ bool TVectorLayer::HitsObject(const TIEVObject& o, double x, double y, double to
 
 int TVectorLayer::FindObjectAt(double x, double y, double zoom, int maxDistance) const {
   if (zoom <= 0) return -1;
-  for (auto it = FOrder.rbegin(); it != FOrder.rend(); ++it) {
-    const TIEVObject& o = *FByHandle[static_cast<std::size_t>(*it)];
-    if ((o.Style & (ievsVisible | ievsSelectable)) != (ievsVisible | ievsSelectable)) continue;
-    // The pen is part of the object: half its width in window pixels adds to the tolerance.
-    const double tol = (std::max(0, maxDistance) + std::max(1, o.PenWidth) / 2.0) / zoom;
-    const double x0 = std::min(o.Left, o.Left + o.Width) - tol - 1,
-                 x1 = std::max(o.Left, o.Left + o.Width) + tol + 1;
-    const double y0 = std::min(o.Top, o.Top + o.Height) - tol - 1,
-                 y1 = std::max(o.Top, o.Top + o.Height) + tol + 1;
-    if (x < x0 || x > x1 || y < y0 || y > y1) continue;
-    if (HitsObject(o, x, y, tol)) return *it;
-  }
-  return -1;
+  auto find = [&](int distance) {
+    for (auto it = FOrder.rbegin(); it != FOrder.rend(); ++it) {
+      const TIEVObject& o = *FByHandle[static_cast<std::size_t>(*it)];
+      if ((o.Style & (ievsVisible | ievsSelectable)) != (ievsVisible | ievsSelectable)) continue;
+      // The pen is part of the object: half its width in window pixels adds to the tolerance.
+      const double tol = (distance + std::max(1, o.PenWidth) / 2.0) / zoom;
+      const double x0 = std::min(o.Left, o.Left + o.Width) - tol - 1,
+                   x1 = std::max(o.Left, o.Left + o.Width) + tol + 1;
+      const double y0 = std::min(o.Top, o.Top + o.Height) - tol - 1,
+                   y1 = std::max(o.Top, o.Top + o.Height) + tol + 1;
+      if (x < x0 || x > x1 || y < y0 || y > y1) continue;
+      if (HitsObject(o, x, y, tol)) return *it;
+    }
+    return -1;
+  };
+  // An object under the point itself comes before one that is only near it.
+  const int on = find(0);
+  return on >= 0 ? on : find(std::max(0, maxDistance));
 }
 
 int TVectorLayer::FindPolylinePointAt(int h, double x, double y, double zoom,

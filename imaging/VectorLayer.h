@@ -112,6 +112,9 @@ class TVectorLayer {
   void SetObjBackTo(int h, int ref);
   void SetObjFrontOf(int h, int ref);
   void BringToFront(int h);
+  // Brings every object for which `which` holds to the front, keeping the order within both
+  // groups.
+  void BringToFront(const std::function<bool(const TIEVObject&)>& which);
 
   const TIEVObject& Obj(int h) const;
   void SetObj(int h, const TIEVObject& o);

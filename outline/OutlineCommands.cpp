@@ -16,20 +16,21 @@ void TMorvexF::SavejustoutlinesMenuClick() {
   TFileDialogOptions o;
   o.Title = "Save just outlines";
   o.InitialDir = Directory;
-  o.FileName = SaveFileName;
+  // Never the data file's own name: an outline export must not replace the data.
+  o.FileName = SaveFileName.substr(0, SaveFileName.size() - ExtractFileExt(SaveFileName).size());
   o.Filter = "MXT files (*.MXT)|*.MXT|MATLAB files (*.M)|*.M|TXT files (*.TXT)|*.TXT";
   o.OverwritePrompt = true;
   const std::optional<std::string> chosen = Dialogs().SaveFile(o);
   if (!chosen) return;
-  FullFileName = *chosen;
-  Directory = ExtractFilePath(FullFileName);
+  // The data file's name and folder stay those of the data: the next Save writes the data
+  // there, not over the outline export.
+  const std::string target = *chosen;
   if (!DataList) DataList = std::make_unique<TdataList>();
   {
     // The listing lets window events run while it takes many lines.
-    TBusyScope busy(*this, "Saving " + ExtractFileName(FullFileName) + " ...", [] { return 0; });
-    SaveJustOutlines(FullFileName, *DataList, [](const std::string& line) {
+    TBusyScope busy(*this, "Saving " + ExtractFileName(target) + " ...", [] { return 0; });
+    SaveJustOutlines(target, *DataList, [](const std::string& line) {
       if (lmkLstF) lmkLstF->add(line);
     });
   }
-  SaveFileName = ExtractFileName(FullFileName);
 }

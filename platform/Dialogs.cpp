@@ -144,6 +144,28 @@ std::string WithDefaultExt(const std::string& name, const std::string& ext) {
   return name + "." + ext;
 }
 
+std::string FilterExt(const std::string& filter, int index) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : filter) {
+    if (c == '|') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts.push_back(cur);
+  const std::size_t k = 2 * static_cast<std::size_t>(index) + 1;
+  if (index < 0 || k >= parts.size()) return {};
+  const std::string& pattern = parts[k];
+  const std::size_t dot = pattern.find("*.");
+  if (dot == std::string::npos) return {};
+  std::string ext = pattern.substr(dot + 2);
+  ext = ext.substr(0, ext.find(';'));
+  return ext == "*" ? std::string() : ext;
+}
+
 // ---- the real service ----
 
 void TQtDialogs::Message(TMsgKind kind, const std::string& caption, const std::string& text) {
@@ -174,10 +196,15 @@ std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions& o) {
   if (!o.FileName.empty()) dir = QFileInfo(Q(o.InitialDir), Q(o.FileName)).filePath();
   QFileDialog::Options opts;
   if (!o.OverwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
-  const QString name = QFileDialog::getSaveFileName(DialogParent(), Q(o.Title), dir,
-                                                    Q(QtFilterFromPairs(o.Filter)), nullptr, opts);
+  const QString filters = Q(QtFilterFromPairs(o.Filter));
+  QString selected;
+  const QString name =
+      QFileDialog::getSaveFileName(DialogParent(), Q(o.Title), dir, filters, &selected, opts);
   if (name.isEmpty()) return std::nullopt;
-  return WithDefaultExt(name.toStdString(), o.DefaultExt);
+  if (!o.DefaultExt.empty()) return WithDefaultExt(name.toStdString(), o.DefaultExt);
+  // Without a default the type comes from the filter the user chose.
+  const int index = static_cast<int>(filters.split(";;").indexOf(selected));
+  return WithDefaultExt(name.toStdString(), FilterExt(o.Filter, index));
 }
 
 std::optional<QColor> TQtDialogs::ChooseColor(const QColor& initial, const std::string& caption) {
@@ -288,12 +315,17 @@ bool TScriptedDialogs::OkCancel(TMsgKind, const std::string& caption, const std:
 }
 
 std::optional<std::string> TScriptedDialogs::FileAnswer(const std::string& what,
-                                                        const TFileDialogOptions& o) {
+                                                        const TFileDialogOptions& o, int* filter) {
   FRecords.push_back({what, o.Title, o.Filter});
   FLastFile = o;
   auto a = Next(what + " file dialog");
+  if (filter) *filter = 0;
   if (std::holds_alternative<TCancel>(a)) return std::nullopt;
   if (auto* s = std::get_if<std::string>(&a)) return *s;
+  if (auto* f = std::get_if<TFileInFilter>(&a)) {
+    if (filter) *filter = f->Filter;
+    return f->Name;
+  }
   WrongAnswer(what + " file dialog");
 }
 
@@ -302,9 +334,11 @@ std::optional<std::string> TScriptedDialogs::OpenFile(const TFileDialogOptions& 
 }
 
 std::optional<std::string> TScriptedDialogs::SaveFile(const TFileDialogOptions& o) {
-  auto name = FileAnswer("save", o);
-  if (name) return WithDefaultExt(*name, o.DefaultExt);
-  return name;
+  int filter = 0;
+  auto name = FileAnswer("save", o, &filter);
+  if (!name) return name;
+  if (!o.DefaultExt.empty()) return WithDefaultExt(*name, o.DefaultExt);
+  return WithDefaultExt(*name, FilterExt(o.Filter, filter));
 }
 
 std::optional<QColor> TScriptedDialogs::ChooseColor(const QColor&, const std::string& caption) {

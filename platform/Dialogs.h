@@ -73,6 +73,9 @@ void InstallCoreDialogHooks();
 std::string QtFilterFromPairs(const std::string& filter);
 // Adds .ext to name when it has no extension of its own.
 std::string WithDefaultExt(const std::string& name, const std::string& ext);
+// The extension of the pattern of entry `index` (0-based) of a "Name|*.ext|..." filter, without
+// the dot; empty for "*.*" or an index out of range.
+std::string FilterExt(const std::string& filter, int index);
 
 class TQtDialogs : public TDialogs {
  public:
@@ -110,13 +113,19 @@ class TScriptedDialogs : public TDialogs {
   struct TPrintTo {
     std::string PdfFile;
   };
-  using TAnswer =
-      std::variant<TCancel, bool, std::string, int, QColor, TFileExistsChoice, TPrintTo>;
+  // A file name chosen with filter entry Filter (0-based) selected.
+  struct TFileInFilter {
+    std::string Name;
+    int Filter = 0;
+  };
+  using TAnswer = std::variant<TCancel, bool, std::string, int, QColor, TFileExistsChoice, TPrintTo,
+                               TFileInFilter>;
 
   void Queue(TAnswer a) { FAnswers.push_back(std::move(a)); }
   void QueueYes() { Queue(true); }
   void QueueNo() { Queue(false); }
   void QueueFile(const std::string& name) { Queue(name); }
+  void QueueFile(const std::string& name, int filter) { Queue(TFileInFilter{name, filter}); }
   void QueueCancel() { Queue(TCancel{}); }
   void QueueNumber(int n) { Queue(n); }
   void QueueColor(const QColor& c) { Queue(c); }
@@ -148,7 +157,8 @@ class TScriptedDialogs : public TDialogs {
 
  private:
   TAnswer Next(const std::string& what);
-  std::optional<std::string> FileAnswer(const std::string& what, const TFileDialogOptions& o);
+  std::optional<std::string> FileAnswer(const std::string& what, const TFileDialogOptions& o,
+                                        int* filter = nullptr);
   std::deque<TAnswer> FAnswers;
   std::vector<TRecord> FRecords;
   std::vector<std::string> FOpened;

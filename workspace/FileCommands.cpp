@@ -383,6 +383,10 @@ bool TMorvexF::LoadSpecimen(int i) {
     TemplateActive = true;
     TemplateFirstObj = -1;
     if (i > 1 && !ImageFileName.empty()) TemplatePanel->setText(" T0");
+    // The template's landmarks on screen are this specimen's data from now on: what the
+    // screen shows is what is stored when the user moves on.
+    for (int k = 0; k < l.ObjectsCount(); ++k)
+      if (l.ObjID(l.GetObjFromIndex(k)) == idMarker) SpecimenChanged = true;
   } else {
     TemplateActive = false;
   }
@@ -586,7 +590,15 @@ void TMorvexF::GotoMenuClick() {
 void TMorvexF::DeletecurrentspecimenMenuClick() {
   if (FBusy || !DataList || DataList->Count() <= 1) return;
   if (CurrentSpecimen < 1 || CurrentSpecimen > DataList->Count()) return;
+  // A deletion cannot be undone: ask, and count it as a change of the data.
+  const std::string id = DataList->Items(CurrentSpecimen - 1)->ID();
+  if (!Dialogs().YesNo(TMsgKind::Confirmation, "Confirm",
+                       "Delete specimen " + std::to_string(CurrentSpecimen) +
+                           (id.empty() ? std::string() : " (" + id + ")") + " from the data?"))
+    return;
   DataList->Delete(CurrentSpecimen - 1);
+  nSpecimens = DataList->Count();
+  nSpecPanel->setText(QString::fromStdString(Format(" n=%d", {nSpecimens})));
   // The scale list follows the specimens it belongs to.
   if (static_cast<std::size_t>(CurrentSpecimen) <= ScaleList.size())
     ScaleList.erase(ScaleList.begin() + (CurrentSpecimen - 1));
@@ -596,6 +608,9 @@ void TMorvexF::DeletecurrentspecimenMenuClick() {
   LoadSpecimen(CurrentSpecimen);
   EnablePrevious(CurrentSpecimen != 1);
   EnableNext(CurrentSpecimen < DataList->Count());
+  GotoMenu->setEnabled(DataList->Count() > 1);
+  DataChanged = true;
+  MarkCaptionChanged("*");
 }
 
 void TMorvexF::nLMPanelClick() {

@@ -1,5 +1,6 @@
 #include "workspace/Morvexu2.h"
 
+#include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -365,10 +368,17 @@ void TMorvexF::BuildImageView() {
   v.installEventFilter(this);
   v.viewport()->installEventFilter(this);
   nLMPanel->installEventFilter(this);
+  // The stepping keys work whatever control of the window has the focus.
+  qApp->installEventFilter(this);
 }
 
 bool TMorvexF::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    // Keys typed into text fields, menus and other windows are theirs.
+    const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                      qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+    if (!w || w->window() != this || text) return QMainWindow::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (FormKeyDown(k->key(), k->modifiers())) return true;
   } else if (watched == nLMPanel && e->type() == QEvent::MouseButtonRelease) {

@@ -67,6 +67,8 @@ bool TMorvexF::AskFileExists(const std::string& path, bool& append) {
 
 void TMorvexF::FinishSave() {
   SaveFileName = ExtractFileName(FullFileName);
+  // The data now live in the file just written; an MXT export is no data file.
+  if (UpperCase(ExtractFileExt(SaveFileName)) == ".LMK") DataFileName = SaveFileName;
   SpecimenChanged = false;
   DataChanged = false;
   setWindowTitle(QString::fromStdString(CaptionPrefix + DataFileName));

@@ -67,8 +67,8 @@ TEST_F(Convert, WritesLmkAndMxtByExtension) {
             "SCALE=0.500000\r\nLM=2\r\n3.00000 4.00000\r\n5.00000 6.00000\r\nID=1\r\n");
   ASSERT_EQ(Run({P("in.lmk"), P("out.mxt")}), 0) << err.str();
   EXPECT_EQ(Slurp(P("out.mxt")),
-            "\" Specimen 1, ID = one \r\n1 2L 2L 0\r\nLM1 LM2 \r\nX Y \r\n0.50000 1.25000 \r\n"
-            "-0.50000 -0.50000 \r\n\" Specimen 2, ID = 1\r\n1 2L 2L 0\r\nLM1 LM2 \r\nX Y \r\n"
+            "\" Specimen 1, ID = one \r\n1 2L 2L 1 9999\r\nLM1 LM2 \r\nX Y \r\n0.50000 1.25000 \r\n"
+            "9999.00000 9999.00000 \r\n\" Specimen 2, ID = 1\r\n1 2L 2L 0\r\nLM1 LM2 \r\nX Y \r\n"
             "3.00000 4.00000 \r\n5.00000 6.00000 \r\n");
   EXPECT_EQ(Files(), (std::vector<std::string>{"in.lmk", "out.LMK", "out.mxt"}));
 }

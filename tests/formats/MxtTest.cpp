@@ -23,13 +23,21 @@ TEST_F(MxtWrite, ScaledSpecimenAndAnUnscaledOne) {
   a.SetScale(0.5);
   a.SetID("7");
   Add2D(data, {{1, 2}, {3, 4}, {5, 6}})->SetID("b ");
-  EXPECT_EQ(WriteMxt(data), CrLf({"\" Specimen 1, ID = 7", "1 3L 2L 0", "LM1 LM2 LM3 ", "X Y ",
-                                  "5.00000 10.00000 ", "-0.50000 -0.50000 ",
+  // The missing landmark is the missing-value code that the header names, not (-1, -1) scaled.
+  EXPECT_EQ(WriteMxt(data), CrLf({"\" Specimen 1, ID = 7", "1 3L 2L 1 9999", "LM1 LM2 LM3 ", "X Y ",
+                                  "5.00000 10.00000 ", "9999.00000 9999.00000 ",
                                   "1.75000 0.06173 ",  // 0.0617284 to 6 digits, then 5 decimals
                                   "\" Specimen 2, ID = b ", "1 3L 2L 0", "LM1 LM2 LM3 ", "X Y ",
                                   "1.00000 2.00000 ", "3.00000 4.00000 ", "5.00000 6.00000 "}));
   EXPECT_EQ(cursor.pushes, 1);
   EXPECT_EQ(cursor.pops, 1);
+}
+
+TEST_F(MxtWrite, TheMissingValueCodeIsNeverARealValueOfTheMatrix) {
+  TdataList data;
+  Add2D(data, {{9999, 1}, {-1, -1}})->SetID("x");
+  EXPECT_EQ(WriteMxt(data), CrLf({"\" Specimen 1, ID = x", "1 2L 2L 1 99999", "LM1 LM2 ", "X Y ",
+                                  "9999.00000 1.00000 ", "99999.00000 99999.00000 "}));
 }
 
 TEST_F(MxtWrite, ThreeDimensionsWithTheSeparatorInForce) {

@@ -37,8 +37,8 @@ TEST_F(TLandmarks, EveryModeSetsItsButtonsStatusAndViewInteraction) {
       {PaintMode, "PaintModeSB", "Paint image", 0, 0},
       {ProfileMode, "", "Profile", 0, 0},
       {ScaleMode1, "", "Draw reference length", 0, 0},
-      {MeasureMode1, "MeasureModeSB", "Draw reference length", miPutLine, 0},
-      {AngleMode1, "AngleModeSB", "Draw reference length", miPutLine | miPutAngle,
+      {MeasureMode1, "MeasureModeSB", "Measure lengths", miPutLine, 0},
+      {AngleMode1, "AngleModeSB", "Measure angles", miPutLine | miPutAngle,
        iesoSizeable | iesoMoveable},
   };
   W->SetMode(EditMode);

@@ -37,16 +37,16 @@ TEST_F(TOpenStep, OpeningTheExampleShowsSpecimenOneWithItsObjectsAndPanels) {
   EXPECT_EQ(nCurves, 1);
   EXPECT_EQ(ImageWidth, 400);
   EXPECT_EQ(ImageHeight, 300);
-  // Markers, labels, the curve and the chain outline, in that order.
+  // The curve and the chain outline at the back, the markers with their labels in front.
   std::vector<int> ids;
   for (int k = 0; k < Layer().ObjectsCount(); ++k)
     ids.push_back(Layer().ObjID(Layer().GetObjFromIndex(k)));
-  EXPECT_EQ(ids, (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 2, 3, 5}));
+  EXPECT_EQ(ids, (std::vector<int>{3, 5, 1, 2, 1, 2, 1, 2, 1, 2}));
   // Landmark 1 (314, 164) sits at bitmap row 300 - 164.
   EXPECT_EQ(MarkerCentre(Layer(), Markers()[0]), (TIEPoint{314, 136}));
   ASSERT_TRUE(OutlineList);
   EXPECT_EQ(OutlineList->Count(), 1);
-  EXPECT_EQ(OutlineList->Items(0)->hObj(), Layer().GetObjFromIndex(9));
+  EXPECT_EQ(OutlineList->Items(0)->hObj(), Layer().GetObjFromIndex(1));
   EXPECT_TRUE(W->RightSB->isEnabled());
   EXPECT_FALSE(W->LeftSB->isEnabled());
   EXPECT_TRUE(W->GotoMenu->isEnabled());
@@ -88,7 +88,8 @@ TEST_F(TOpenStep, MissingFileAndBrokenFilesAreReportedAndKeepTheOpenDataSet) {
       Dialogs().ShowError(e.what());  // as the slot wrapper does
     }
     const auto& r = FDialogs->Records();
-    EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const auto& x) { return x.Kind.rfind("message", 0) == 0; }),
+    EXPECT_EQ(std::count_if(r.begin(), r.end(),
+                            [](const auto& x) { return x.Kind.rfind("message", 0) == 0; }),
               1);
     // The data set, the specimen on screen and the file name are those of before.
     EXPECT_EQ(DataList->Count(), 3);
@@ -162,10 +163,12 @@ TEST_F(TOpenStep, DeletingSpecimens) {
   Open(CopyExamples());
   W->RightSBClick();
   W->RightSBClick();
+  FDialogs->QueueYes();
   W->DeletecurrentspecimenMenuClick();  // the last one: the one before it shows
   EXPECT_EQ(DataList->Count(), 2);
   EXPECT_EQ(CurrentSpecimen, 2);
   EXPECT_EQ(ActiveSpecimen->ID(), "leaf-02 ");
+  FDialogs->QueueYes();
   W->DeletecurrentspecimenMenuClick();
   EXPECT_EQ(DataList->Count(), 1);
   EXPECT_EQ(CurrentSpecimen, 1);

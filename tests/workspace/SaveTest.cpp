@@ -41,7 +41,8 @@ TEST_F(TSave, SaveWritesEverySpecimenAndAppendGivesThemTwice) {
   EXPECT_FALSE(DataChanged);
   EXPECT_FALSE(SpecimenChanged);
   EXPECT_EQ(SaveFileName, "out.lmk");
-  EXPECT_EQ(W->windowTitle().toStdString(), CaptionPrefix + "specimens.lmk");
+  // The title names the file that now holds the data.
+  EXPECT_EQ(W->windowTitle().toStdString(), CaptionPrefix + "out.lmk");
   EXPECT_EQ(FDialogs->LastFileOptions().Title, "Save data");
   EXPECT_EQ(FDialogs->LastFileOptions().DefaultExt, "LMK");
   TdataList once = ReadBack(out);
