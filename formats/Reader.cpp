@@ -640,3 +640,8 @@ int CountSpecimenLines(std::string_view text) {
   }
   return n;
 }
+
+std::string PartialReadText(int kept, int atLeast, int line) {
+  return "read " + std::to_string(kept) + " of at least " + std::to_string(atLeast) +
+         " specimens: error at line " + std::to_string(line);
+}

@@ -27,6 +27,11 @@ struct TReadReport {
 // must give.
 int CountSpecimenLines(std::string_view text);
 
+// After an error that kept the specimens before it (KeptBefore): kept of the at least
+// CountSpecimenLines specimens of the file, and the line of the error. Answers the text the
+// user is told, "read 2 of at least 5 specimens: error at line N".
+std::string PartialReadText(int kept, int atLeast, int line);
+
 // Appends the specimens of f to Data. Answers true when the whole file was read, false when
 // reading stopped early; errors are raised. Whatever happens, the specimens Data held before
 // the call stay; on a failure the specimens appended by this call are discarded. On return

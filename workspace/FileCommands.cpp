@@ -19,6 +19,7 @@
 #include "model/Checked.h"
 #include "model/Errors.h"
 #include "model/Hooks.h"
+#include "model/NumberFormat.h"
 #include "model/Text.h"
 #include "model/TextFile.h"
 #include "platform/Dialogs.h"
@@ -116,12 +117,86 @@ void TMorvexF::OpenfileMenuClick() {
   SetMode(EditMode);
 }
 
-bool TMorvexF::ReadDataFile(const std::string& path, TdataList& into) {
+bool TMorvexF::ReadDataFileOnce(const std::string& path, TdataList& into, TReadReport& report) {
   TTextFile f = TTextFile::Open(path);
   TBusyScope busy(*this, "Reading " + ExtractFileName(path) + " ...", [&f] {
     return static_cast<int>(f.Position() * 1000 / std::max<std::size_t>(f.Size(), 1));
   });
-  return ReadLandmarkFile(f, ActiveSpecimen, into, false);
+  return ReadLandmarkFile(f, ActiveSpecimen, into, false, &report);
+}
+
+namespace {
+
+std::string AtLine(const std::string& message, int line, const std::string& path) {
+  return message + "\n(line " + std::to_string(line) + " of " + ExtractFileName(path) + ")";
+}
+
+}  // namespace
+
+// Reads path into into. Errors come back as ElmkException naming the line; a file that
+// marks landmarks NaN is read with them missing only when the user says so; a read that
+// kept the specimens before an error says how far it got and notes it in FLastReadPartial.
+bool TMorvexF::ReadDataFile(const std::string& path, TdataList& into) {
+  FLastReadPartial = false;
+  const int before = into.Count();
+  TReadReport report;
+  bool ok = false;
+  try {
+    ok = ReadDataFileOnce(path, into, report);
+  } catch (const ENotANumber& nan) {
+    const std::string refusal = AtLine(nan.what(), report.Line, path);
+    TReadReport missing;
+    try {
+      TNanMissingScope on(true);
+      ok = ReadDataFileOnce(path, into, missing);
+    } catch (const EMorvexError&) {
+      // Something else is wrong as well: refused as without the choice.
+      while (into.Count() > before) into.Delete(into.Count() - 1);
+      ActiveSpecimen = into.Count() > 0 ? into.Items(0) : nullptr;
+      throw ElmkException(refusal);
+    }
+    if (!Dialogs().AskYesNo("The file marks " + std::to_string(missing.NanLandmarks) +
+                            " landmarks as NaN; read them as missing?")) {
+      while (into.Count() > before) into.Delete(into.Count() - 1);
+      ActiveSpecimen = into.Count() > 0 ? into.Items(0) : nullptr;
+      throw ElmkException(refusal);
+    }
+    AddToListing(std::to_string(missing.NanLandmarks) + " landmarks marked NaN read as missing");
+    report = missing;
+  } catch (const EMorvexError& e) {
+    if (!report.KeptBefore) throw ElmkException(AtLine(e.what(), report.Line, path));
+    // Only the specimens after the error are lost; the user is told how many were read.
+    FLastReadPartial = true;
+    const TTextFile f = TTextFile::Open(path);
+    throw ElmkException(
+        std::string(e.what()) + "\n\n" +
+        PartialReadText(into.Count() - before, CountSpecimenLines(f.Text()), report.Line));
+  }
+  ShowReadWarnings(report, path);
+  if (!ok)
+    throw ElmkException("Reading stopped at line " + std::to_string(report.Line) + " of " +
+                        ExtractFileName(path) + ":\na count is missing; nothing was read.");
+  return ok;
+}
+
+void TMorvexF::ShowReadWarnings(const TReadReport& report, const std::string& path) {
+  std::string text;
+  int shown = 0, more = 0;
+  for (const auto& m : report.Messages) {
+    if (!m.Warning) continue;
+    if (shown == 10) {
+      ++more;
+      continue;
+    }
+    std::string one = m.Text;
+    for (char& c : one)
+      if (c == '\n') c = ' ';
+    text += "\nline " + std::to_string(m.Line) + ": " + one;
+    ++shown;
+  }
+  if (shown == 0) return;
+  if (more > 0) text += "\n... and " + std::to_string(more) + " more";
+  ShowWarning(ExtractFileName(path) + " was read; note:" + text);
 }
 
 void TMorvexF::AfterOpenReadWalk(bool& constrained, bool& anyOutlines) {
@@ -179,6 +254,8 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
     ImageFileName.clear();
     ImagePathName.clear();
     bool constrained = false;
+    FPartlyRead.clear();
+    FPartlyReadText.clear();
     try {
       if (!ReadDataFile(FileName, *DataList)) {
         ClearScreen();
@@ -191,6 +268,18 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
     } catch (const ElmkException& e) {
       Dialogs().ShowError(e.what());
       nSpecimens = DataList->Count();
+      if (FLastReadPartial) {
+        FPartlyRead = FileName;
+        const std::string what = e.what();
+        FPartlyReadText = what.substr(what.rfind('\n') + 1);
+        nSpecPanel->setText(QString::fromStdString(Format(" n=%d", {nSpecimens})));
+        ScaleList.assign(static_cast<std::size_t>(nSpecimens), 0.0);
+        try {
+          AfterOpenReadWalk(constrained, anyOutlines);
+        } catch (const ElmkException& walk) {
+          Dialogs().ShowError(walk.what());
+        }
+      }
     }
     if (constrained)
       ShowWarning(
@@ -308,8 +397,10 @@ bool TMorvexF::LoadSpecimen(int i) {
       if (FitToWindowMnu->isChecked()) ZoomFitSBClick();
     } else {
       // The specimen keeps its image name; it is shown on the blank background meanwhile.
-      Dialogs().ShowError("Image file not found: " + ImagePathName +
-                          (error.empty() ? "" : "\n" + error));
+      const bool tooLarge = error.rfind("Image too large", 0) == 0;
+      Dialogs().ShowError(tooLarge ? error
+                                   : "Image file not found: " + ImagePathName +
+                                         (error.empty() ? "" : "\n" + error));
     }
   }
   if (!shown) ShowBlankSpecimen(specimen);

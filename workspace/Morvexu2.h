@@ -20,6 +20,7 @@ class QToolButton;
 class TImageView;
 class TlmkLstF;
 class TOutline;
+struct TReadReport;
 struct TLayerStyle;
 class Tixy;
 
@@ -277,6 +278,9 @@ class TMorvexF : public QMainWindow {
   bool AskFileExists(const std::string& path, bool& append);
   void FinishSave();
   bool ReadDataFile(const std::string& path, TdataList& into);
+  bool ReadDataFileOnce(const std::string& path, TdataList& into, TReadReport& report);
+  void ShowReadWarnings(const TReadReport& report, const std::string& path);
+  bool ConfirmSaveOverPartlyRead(const std::string& path);
   void AfterOpenReadWalk(bool& constrained, bool& anyOutlines);
   void ShowBlankSpecimen(TSpecimen& specimen);
   void ClearScreen();
@@ -294,5 +298,9 @@ class TMorvexF : public QMainWindow {
   QActionGroup* FDecimalGroup = nullptr;
   bool FClosed = false;
   bool FBusy = false;
+  // The file the list was only partly read from, and what the user was told about it; a save
+  // over that file asks first.
+  std::string FPartlyRead, FPartlyReadText;
+  bool FLastReadPartial = false;
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
 };
