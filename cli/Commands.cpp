@@ -137,7 +137,10 @@ bool CliReadDataFile(const std::string& path, TdataList& Data, std::ostream& err
     if (report.NanLandmarks > 0)
       err << path << ": " << report.NanLandmarks
           << " landmarks written NaN or NA read as missing\n";
-    if (!ok) err << CliLocated(path, report.Line, "reading stopped") << "\n";
+    if (!ok)
+      err << CliLocated(path, report.Line,
+                        "reading stopped" + (report.Stop.empty() ? "" : ": " + report.Stop))
+          << "\n";
     return ok;
   } catch (const EInOutError& e) {
     err << path << ": " << e.what() << "\n";

@@ -94,7 +94,9 @@ bool CannotHold(const TTextFile& f, long long n) {
 }
 
 // Reading stops early without a message (a missing count).
-struct TStopReading {};
+struct TStopReading {
+  std::string Reason;
+};
 
 // A broken curve or outline block: only its own specimen is dropped.
 class EBlockError : public ElmkException {
@@ -102,9 +104,9 @@ class EBlockError : public ElmkException {
   using ElmkException::ElmkException;
 };
 
-int CountOrStop(std::string_view value) {
+int CountOrStop(const std::string& key, std::string_view value) {
   const int n = StrToIntChecked(value);
-  if (n == -1) throw TStopReading{};
+  if (n == -1) throw TStopReading{key + "=" + std::string(value) + ": the count is missing"};
   return n;
 }
 
@@ -267,7 +269,7 @@ bool TLmkReader::Run() {
 
 void TLmkReader::StartSpecimen(int dims) {
   scaleSeen = idSeen = false;
-  const int n = CountOrStop(value);
+  const int n = CountOrStop(key, value);
   if (n < 0) ThrowRangeError("Range check error: landmark count " + std::to_string(n));
   if (CheckCounts) {
     if (prevN == 0 && n < 3) {
@@ -330,13 +332,13 @@ void TLmkReader::ReadCurves() {
   RequireSpecimen("CURVES");
   if (specimen->nCurves() > 0)
     throw ElmkException("Error in file,\nCURVES given more than once\nfor same specimen");
-  const int c = CountOrStop(value);
+  const int c = CountOrStop(key, value);
   WarnNegativeCount(c);
   try {
     for (int i = 0; i < c; ++i) {
       ReadKeyLine(f, key, value, rest);
       if (key != "POINTS") throw ElmkException("Error in file,\nPOINTS= not found");
-      const int m = CountOrStop(value);
+      const int m = CountOrStop(key, value);
       if (m < 0) ThrowRangeError("Range check error: point count " + std::to_string(m));
       TCoordNotes notes;
       if (CannotHold(f, m)) {
@@ -355,7 +357,7 @@ void TLmkReader::ReadOutlines() {
   RequireSpecimen("OUTLINES");
   if (specimen->OutlineList())
     throw ElmkException("Error in file,\nOUTLINES given more than once\nfor same specimen");
-  const int o = CountOrStop(value);
+  const int o = CountOrStop(key, value);
   WarnNegativeCount(o);
   specimen->SetOutlineList(std::make_unique<TOutlineList>());
   TOutlineList& list = *specimen->OutlineList();
@@ -379,7 +381,7 @@ void TLmkReader::ReadOutlines() {
 }
 
 void TLmkReader::ReadPointsOutline(TOutlineList& list) {
-  const int m = CheckedCount(CountOrStop(value));
+  const int m = CheckedCount(CountOrStop(key, value));
   TOutline* o = nullptr;
   if (!CannotHold(f, m))
     o = list.Add(std::make_unique<TOutline>(static_cast<std::uint32_t>(m), 0, 0, OutlineXY, 0, 0));
@@ -408,9 +410,10 @@ void TLmkReader::ReadPointsOutline(TOutlineList& list) {
 }
 
 void TLmkReader::ReadRadiiOutline(TOutlineList& list) {
-  const int m = CountOrStop(value);
+  const int m = CountOrStop(key, value);
   std::string header(f.ReadLine());
-  if (CountTokens(header) != 4) throw TStopReading{};
+  if (CountTokens(header) != 4)
+    throw TStopReading{"RADII=" + value + ": the next line must hold x1 y1 xBar yBar"};
   const std::string suffix = "Bad decimal character in radii? should be:" + DecimalText();
   int x1, y1;
   double xBar, yBar;
@@ -450,7 +453,7 @@ void TLmkReader::ReadRadiiOutline(TOutlineList& list) {
 }
 
 void TLmkReader::ReadRadiiXYOutline(TOutlineList& list) {
-  const int m = CheckedCount(CountOrStop(value));
+  const int m = CheckedCount(CountOrStop(key, value));
   TOutline* o = nullptr;
   if (!CannotHold(f, m))
     o = list.Add(
@@ -478,7 +481,7 @@ void TLmkReader::ReadRadiiXYOutline(TOutlineList& list) {
 }
 
 void TLmkReader::ReadChainOutline(TOutlineList& list) {
-  const int m = CountOrStop(value);
+  const int m = CountOrStop(key, value);
   const std::string header = "CHAIN=" + value;
   const int headerLine = f.LineNumber();
   int x1, y1;
@@ -532,8 +535,9 @@ bool ReadImpl(TTextFile& f, TSpecimen*& specimen, TdataList* Data, std::unique_p
   bool ok = false;
   try {
     ok = reader.Run();
-  } catch (const TStopReading&) {
+  } catch (const TStopReading& stop) {
     ok = false;
+    if (report) report->Stop = stop.Reason;
   } catch (const EBlockError&) {
     finish();
     if (report) report->KeptBefore = Data && Data->Count() > reader.FirstAppended;

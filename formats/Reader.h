@@ -20,6 +20,7 @@ struct TReadReport {
   int NanLandmarks = 0;            // landmarks written NaN or NA, read as missing (NanAsMissing on)
   // An error in a curve or outline block ended reading; the specimens before it were kept.
   bool KeptBefore = false;
+  std::string Stop;  // why reading stopped early (a missing count, a short RADII header)
 };
 
 // The LM= and LM3= keyword lines of text (at the start of a line after blank space, in any

@@ -175,7 +175,7 @@ bool TMorvexF::ReadDataFile(const std::string& path, TdataList& into) {
   ShowReadWarnings(report, path);
   if (!ok)
     throw ElmkException("Reading stopped at line " + std::to_string(report.Line) + " of " +
-                        ExtractFileName(path) + ":\na count is missing; nothing was read.");
+                        ExtractFileName(path) + ":\n" + report.Stop + "; nothing was read.");
   return ok;
 }
 

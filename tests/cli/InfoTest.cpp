@@ -73,7 +73,9 @@ TEST_F(InfoCommand, ErrorsStopsAndBoxesWithTheirLines) {
   };
   const std::vector<Case> cases = {
       {"LM=1\n1 1\nLM=1\n1 1 1\n", 1, "4: Error in reading coordinates: 1 1 1\n"},
-      {"LM=1\n1 1\nLM=\n", 1, "3: reading stopped\n"},
+      {"LM=1\n1 1\nLM=\n", 1, "3: reading stopped: LM=: the count is missing\n"},
+      {"LM=0\nOUTLINES=1\nRADII=3\n1 2\n", 1,
+       "4: reading stopped: RADII=3: the next line must hold x1 y1 xBar yBar\n"},
       {"LM=0\nOUTLINES=2\nPOINTS=1\n1 1\n\nPOINTS=1\n", 1,
        "5: Error in input file, \"=\" not found in the line: \n"},
       {"LM=1\n1 1\nID=a\nID=b\nOUTLINES=-7\n", 0,

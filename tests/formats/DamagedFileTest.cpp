@@ -150,6 +150,19 @@ TEST(DamagedFile, NanAsMissingOnlyWithTheOption) {
   EXPECT_FALSE(NanAsMissing() == false);
 }
 
+TEST(DamagedFile, StopsSayWhyAndWhere) {
+  TdataList data;
+  auto r = ReadText("LM=1\n1 1\nLM=-1\n", data);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.report.Stop, "LM=-1: the count is missing");
+  EXPECT_EQ(r.report.Line, 3);
+  auto h = ReadText("LM=0\nOUTLINES=1\nRADII=2\n0 0 1\n", data);
+  EXPECT_EQ(h.report.Stop, "RADII=2: the next line must hold x1 y1 xBar yBar");
+  EXPECT_EQ(h.report.Line, 4);
+  EXPECT_EQ(data.Count(), 0);
+}
+
 TEST(DamagedFile, SpecimenLinesCountedAtLineStarts) {
   EXPECT_EQ(CountSpecimenLines(""), 0);
   EXPECT_EQ(CountSpecimenLines("\xEF\xBB\xBFlm=1\n1 1\n  LM3=0\r\nID=LM=2\nCOMMENT=x\n"), 2);
