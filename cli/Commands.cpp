@@ -5,20 +5,21 @@
 
 const std::vector<TCliCommand>& CliCommands() {
   static const std::vector<TCliCommand> commands = {
-      {"info", "info [--decimal=.|,] FILE...",
+      {"info", "info [--decimal=.|,] [--nan-missing] FILE...",
        "Reads each LMK file and prints one tab-separated line per specimen: number, ID,\n"
        "dimensions, landmarks, curves, curve points, outlines, image name and scale,\n"
        "then specimens=N.",
        RunInfo},
       {"convert",
-       "convert [--decimal=.|,] [--include-path | --add-path=FOLDER] [--append] IN.lmk "
+       "convert [--decimal=.|,] [--nan-missing] [--include-path | --add-path=FOLDER] [--append] "
+       "IN.lmk "
        "OUT.lmk|OUT.mxt",
        "Reads IN and writes its specimens to OUT as an LMK file or an MXT matrix file, by\n"
        "OUT's extension. OUT is replaced only once the new file is complete; --append adds\n"
        "to it. Image names are written without their folder unless --include-path is given;\n"
        "--add-path puts FOLDER in front of names that have none. Prints specimens=N.",
        RunConvert},
-      {"outlines", "outlines [--decimal=.|,] IN.lmk OUT.txt|OUT.mxt|OUT.m",
+      {"outlines", "outlines [--decimal=.|,] [--nan-missing] IN.lmk OUT.txt|OUT.mxt|OUT.m",
        "Writes the outlines of every specimen of IN, without landmarks, to OUT in the plain-text,\n"
        "MXT or matrix-script layout by OUT's extension (chain codes only to TXT), listing each\n"
        "outline. OUT is replaced only once the new file is complete.",
@@ -57,6 +58,8 @@ void PrintHelp(std::ostream& out) {
   }
   out << "\nOptions:\n"
          "  --decimal=.|,   the decimal separator of the numbers in the files (default .)\n"
+         "  --nan-missing   read landmarks written NaN or NA (as other tools mark missing\n"
+         "                  values) as missing landmarks instead of refusing the file\n"
          "  --help          this text\n";
 }
 }  // namespace
@@ -94,12 +97,25 @@ bool TakeDecimalOption(const std::string& arg) {
   return true;
 }
 
+bool TakeNanOption(const std::string& arg) {
+  if (arg != "--nan-missing") return false;
+  SetNanAsMissing(true);
+  return true;
+}
+
 std::string CliLocated(const std::string& path, int line, const std::string& message) {
   std::string m = message;
   for (char& c : m)
     if (c == '\n') c = ' ';
   return path + ":" + std::to_string(line) + ": " + m;
 }
+
+namespace {
+void PrintMessages(const std::string& path, const TReadReport& report, std::ostream& err) {
+  for (const auto& m : report.Messages)
+    err << CliLocated(path, m.Line, (m.Warning ? "warning: " : "") + m.Text) << "\n";
+}
+}  // namespace
 
 bool CliReadDataFile(const std::string& path, TdataList& Data, std::ostream& err) {
   TReadReport report;
@@ -110,12 +126,21 @@ bool CliReadDataFile(const std::string& path, TdataList& Data, std::ostream& err
     try {
       ok = ReadLandmarkFile(f, specimen, Data, false, &report);
     } catch (const std::exception& e) {
-      for (const auto& m : report.Messages) err << CliLocated(path, m.Line, m.Text) << "\n";
-      err << CliLocated(path, report.Line, e.what()) << "\n";
+      PrintMessages(path, report, err);
+      err << CliLocated(path, report.Line, e.what());
+      if (dynamic_cast<const ENotANumber*>(&e))
+        err << " (--nan-missing reads them as missing landmarks)";
+      err << "\n";
       return false;
     }
-    for (const auto& m : report.Messages) err << CliLocated(path, m.Line, m.Text) << "\n";
-    if (!ok) err << CliLocated(path, report.Line, "reading stopped") << "\n";
+    PrintMessages(path, report, err);
+    if (report.NanLandmarks > 0)
+      err << path << ": " << report.NanLandmarks
+          << " landmarks written NaN or NA read as missing\n";
+    if (!ok)
+      err << CliLocated(path, report.Line,
+                        "reading stopped" + (report.Stop.empty() ? "" : ": " + report.Stop))
+          << "\n";
     return ok;
   } catch (const EInOutError& e) {
     err << path << ": " << e.what() << "\n";

@@ -24,6 +24,10 @@ int CliMain(const TCliArgs& args, std::ostream& out, std::ostream& err);
 // Raises std::invalid_argument for another separator.
 bool TakeDecimalOption(const std::string& arg);
 
+// Takes "--nan-missing": landmark coordinates written NaN or NA are read as missing
+// landmarks; answers false when arg is not it.
+bool TakeNanOption(const std::string& arg);
+
 // Reads an LMK file with the real reader into Data (CheckCounts false). Messages the reader
 // shows while going on go to err as "FILE:LINE: message" (line feeds as blanks); an error, or
 // a read that stops early, is reported the same way ("reading stopped" when there is no

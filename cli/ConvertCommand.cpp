@@ -24,11 +24,12 @@ std::string WithSeparator(std::string folder) {
 int RunConvert(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   // The separator chosen here holds for this command only.
   TDecimalScope decimal(DecimalSeparator());
+  TNanMissingScope nan(NanAsMissing());
   bool includePath = false, addPath = false, append = false;
   std::string folder;
   std::vector<std::string> files;
   for (const std::string& a : args) {
-    if (TakeDecimalOption(a)) continue;
+    if (TakeDecimalOption(a) || TakeNanOption(a)) continue;
     if (a == "--include-path") {
       includePath = true;
     } else if (a.rfind("--add-path=", 0) == 0) {

@@ -18,9 +18,12 @@ std::uint32_t CurvePoints(const TSpecimen& s) {
 }  // namespace
 
 int RunInfo(const TCliArgs& args, std::ostream& out, std::ostream& err) {
+  // The options chosen here hold for this command only.
+  TDecimalScope decimal(DecimalSeparator());
+  TNanMissingScope nan(NanAsMissing());
   std::vector<std::string> files;
   for (const std::string& a : args) {
-    if (TakeDecimalOption(a)) continue;
+    if (TakeDecimalOption(a) || TakeNanOption(a)) continue;
     if (a.rfind("--", 0) == 0) throw std::invalid_argument("unknown option " + a);
     files.push_back(a);
   }

@@ -16,9 +16,10 @@ std::string OneLine(std::string m) {
 
 int RunOutlines(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   TDecimalScope decimal(DecimalSeparator());
+  TNanMissingScope nan(NanAsMissing());
   std::vector<std::string> files;
   for (const std::string& a : args) {
-    if (TakeDecimalOption(a)) continue;
+    if (TakeDecimalOption(a) || TakeNanOption(a)) continue;
     if (a.rfind("--", 0) == 0) throw std::invalid_argument("unknown option " + a);
     files.push_back(a);
   }

@@ -13,10 +13,25 @@ struct TReadReport {
   struct TMessage {
     int Line = 0;
     std::string Text;
+    bool Warning = false;  // accepted, but the user must hear of it (not shown as a box)
   };
   int Line = 0;  // the line read last when reading ended (stop, error or end of file)
-  std::vector<TMessage> Messages;  // boxes shown while reading went on
+  std::vector<TMessage> Messages;  // boxes shown and warnings given while reading went on
+  int NanLandmarks = 0;            // landmarks written NaN or NA, read as missing (NanAsMissing on)
+  // An error in a curve or outline block ended reading; the specimens before it were kept.
+  bool KeptBefore = false;
+  std::string Stop;  // why reading stopped early (a missing count, a short RADII header)
 };
+
+// The LM= and LM3= keyword lines of text (at the start of a line after blank space, in any
+// case): the least number of specimens the text holds, and the number a read without error
+// must give.
+int CountSpecimenLines(std::string_view text);
+
+// After an error that kept the specimens before it (KeptBefore): kept of the at least
+// CountSpecimenLines specimens of the file, and the line of the error. Answers the text the
+// user is told, "read 2 of at least 5 specimens: error at line N".
+std::string PartialReadText(int kept, int atLeast, int line);
 
 // Appends the specimens of f to Data. Answers true when the whole file was read, false when
 // reading stopped early; errors are raised. Whatever happens, the specimens Data held before

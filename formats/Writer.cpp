@@ -5,7 +5,7 @@
 namespace {
 
 void F75To(std::string& out, double v) {
-  AppendRounded(out, v, 7, 5, DecimalSeparator());
+  AppendKeepingDigits(out, v, 7, 5, DecimalSeparator());
 }
 
 void LineEnd(std::string& out) {
@@ -41,7 +41,7 @@ class TSpecimenWriter {
     const char sep = DecimalSeparator();
     for (int j = 0; j < dims; ++j) {
       if (j) *p++ = ' ';
-      p = FormatRoundedTo(p, Checked(v[j]), 7, 5, sep);
+      p = FormatKeepingDigitsTo(p, Checked(v[j]), 7, 5, sep);
     }
     *p++ = '\r';
     *p++ = '\n';
@@ -179,7 +179,7 @@ void TextLine(std::string& out, const char* key, const std::string& text) {
 void ScaleLine(std::string& out, double scale, const TSpecimenWriter& w) {
   if (scale == 0 || scale == 1) return;
   std::string s;
-  AppendRounded(s, w.Checked(scale), 8, 6, DecimalSeparator());
+  AppendKeepingDigits(s, w.Checked(scale), 8, 6, DecimalSeparator());
   // A scale that rounds to 1 means no scale, like 1 itself; one that rounds to zero would be
   // lost (0 means no scale), so it keeps its digits in exponent form.
   if (s == std::string("1") + DecimalSeparator() + "000000") return;

@@ -939,10 +939,48 @@ bool LoadImageFileUnguarded(const std::string& path, TIEBitmap& bmp, std::string
   return false;
 }
 
+unsigned long long gMemoryOverride = 0;
+
+std::string Megabytes(unsigned long long bytes) {
+  return std::to_string((bytes + (1ull << 20) - 1) >> 20);
+}
+
+// Refuses an image the memory cannot hold, before any decoder starts on it.
+bool FitsInMemory(const std::string& path, std::string& error) {
+  int w = 0, h = 0;
+  std::string headerError;
+  if (!ReadImageHeader(path, w, h, headerError)) return true;  // the decoder says what is wrong
+  const unsigned long long need =
+      4ull * static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h);
+  const unsigned long long available = AvailableMemoryBytes();
+  if (available == 0 || need <= available) return true;
+  error = "Image too large to load: " + path + "\n" + std::to_string(w) + " x " +
+          std::to_string(h) + " pixels need " + Megabytes(need) + " MB, more than the " +
+          Megabytes(available) + " MB of memory available";
+  return false;
+}
+
 }  // namespace
+
+unsigned long long AvailableMemoryBytes() {
+  if (gMemoryOverride != 0) return gMemoryOverride;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  unsigned long long kb = 0;
+  while (meminfo >> key >> kb) {
+    if (key == "MemAvailable:") return kb * 1024;
+    meminfo.ignore(256, '\n');
+  }
+  return 0;
+}
+
+void SetAvailableMemoryOverride(unsigned long long bytes) {
+  gMemoryOverride = bytes;
+}
 
 bool LoadImageFile(const std::string& path, TIEBitmap& bmp, std::string& error) {
   try {
+    if (!FitsInMemory(path, error)) return false;
     return LoadImageFileUnguarded(path, bmp, error);
   } catch (const std::bad_alloc&) {
     error = "Not enough memory to load image file: " + path;

@@ -9,8 +9,15 @@
 
 #include "imaging/IEBitmap.h"
 
-// Loads path into bmp. On failure bmp is left unchanged and error says why.
+// Loads path into bmp. On failure bmp is left unchanged and error says why. An image whose
+// decoded pixels (4 bytes each, from the header's size) would not fit the memory available
+// is refused before decoding.
 bool LoadImageFile(const std::string& path, TIEBitmap& bmp, std::string& error);
+
+// The memory available for a new image in bytes (the system's available memory); 0 when it
+// cannot be told. For tests: SetAvailableMemoryOverride(n) answers n instead (0: the system's).
+unsigned long long AvailableMemoryBytes();
+void SetAvailableMemoryOverride(unsigned long long bytes);
 
 // Width and height from the file's header, without decoding the pixels.
 bool ReadImageHeader(const std::string& path, int& width, int& height, std::string& error);

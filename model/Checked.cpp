@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/NumberWrite.h"
+
 void ThrowOutOfBounds(const char* tag, std::initializer_list<long long> indices) {
   std::string msg = "subscript out of bounds in\n";
   msg += tag;
@@ -29,6 +31,11 @@ int RoundToInt(double v) {
   // nearbyint rounds halves to even in the default rounding mode.
   const double r = std::nearbyint(v);
   if (!(r >= -2147483648.0 && r <= 2147483647.0))
-    ThrowRangeError("Range check error: " + std::to_string(v) + " does not fit an integer");
+    // Exponent form: the fixed form of a huge value runs to hundreds of digits.
+    ThrowRangeError("Range check error: " +
+                    (std::isnan(v)   ? std::string("NaN")
+                     : std::isinf(v) ? std::string(v < 0 ? "-INF" : "INF")
+                                     : FormatRounded(v, 7, 5, '.')) +
+                    " does not fit an integer");
   return static_cast<int>(r);
 }

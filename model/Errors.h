@@ -15,6 +15,12 @@ class ElmkException : public EMorvexError {
   explicit ElmkException(const std::string& msg) : EMorvexError(msg) {}
 };
 
+// A coordinate written as NaN or NA, the way other tools mark a missing value.
+class ENotANumber : public ElmkException {
+ public:
+  explicit ENotANumber(const std::string& msg) : ElmkException(msg) {}
+};
+
 // Text that is not a number of the kind asked for.
 class EConvertError : public EMorvexError {
  public:

@@ -10,9 +10,43 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "model/Text.h"
 
 namespace {
 char gDecimal = '.';
+bool gNanMissing = false;
+
+bool EqualsNoCase(std::string_view s, std::string_view lower) {
+  if (s.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+std::string_view Unsigned(std::string_view s) {
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  return s;
+}
+}  // namespace
+
+bool NanAsMissing() {
+  return gNanMissing;
+}
+void SetNanAsMissing(bool on) {
+  gNanMissing = on;
+}
+
+bool IsNanWord(std::string_view s) {
+  s = Unsigned(s);
+  return EqualsNoCase(s, "nan") || EqualsNoCase(s, "na");
+}
+
+bool IsInfWord(std::string_view s) {
+  s = Unsigned(s);
+  return EqualsNoCase(s, "inf") || EqualsNoCase(s, "infinity");
 }
 
 char DecimalSeparator() {
@@ -121,7 +155,7 @@ bool TryStrToFloat(std::string_view s, double& value, char sep) {
 double StrToFloatD(std::string_view s) {
   double v;
   if (!TryStrToFloat(s, v, DecimalSeparator()))
-    throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
+    throw EConvertError("'" + Excerpt(s) + "' is not a valid floating point value");
   return v;
 }
 
@@ -137,8 +171,7 @@ bool TryStrToInt(std::string_view s, int& value) {
 
 int StrToInt(std::string_view s) {
   int v;
-  if (!TryStrToInt(s, v))
-    throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+  if (!TryStrToInt(s, v)) throw EConvertError("'" + Excerpt(s) + "' is not a valid integer value");
   return v;
 }
 

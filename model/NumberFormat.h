@@ -22,6 +22,26 @@ class TDecimalScope {
   char FSaved;
 };
 
+// Whether landmark coordinates written NaN or NA are read as missing landmarks (off: such a
+// file is refused).
+bool NanAsMissing();
+void SetNanAsMissing(bool on);
+class TNanMissingScope {
+ public:
+  explicit TNanMissingScope(bool on) : FSaved(NanAsMissing()) { SetNanAsMissing(on); }
+  ~TNanMissingScope() { SetNanAsMissing(FSaved); }
+  TNanMissingScope(const TNanMissingScope&) = delete;
+  TNanMissingScope& operator=(const TNanMissingScope&) = delete;
+
+ private:
+  bool FSaved;
+};
+
+// The words other tools write for a missing value: nan, NaN, NA (with an optional sign).
+bool IsNanWord(std::string_view s);
+// inf, infinity, with an optional sign, any case.
+bool IsInfWord(std::string_view s);
+
 // A decimal number written with the separator sep: optional sign, digits, at most one sep,
 // optional exponent. Answers false for anything else.
 bool TryStrToFloat(std::string_view s, double& value, char sep);

@@ -210,6 +210,29 @@ std::string FormatRounded(double v, int sig, int dec, char sep) {
   return s;
 }
 
+char* FormatKeepingDigitsTo(char* p, double v, int sig, int dec, char sep) {
+  const double a = std::fabs(v);
+  if (!(a > 0 && a < 0.1)) return FormatRoundedTo(p, v, sig, dec, sep);
+  sig = sig < 1 ? 1 : sig > 15 ? 15 : sig;
+  dec = dec < 0 ? 0 : dec > 15 ? 15 : dec;
+  char digits[40];
+  const int exp = SignificantDigits(a, sig, digits);
+  // The fixed form keeps the digits down to the dec-th decimal.
+  const int keep = exp + 1 + dec;
+  bool lost = keep < 0;
+  for (int i = keep < 0 ? 0 : keep; !lost && i < sig; ++i) lost = digits[i] != '0';
+  if (exp >= -1 || !lost) return FormatRoundedTo(p, v, sig, dec, sep);
+  std::string text;
+  AppendExponentDigits(text, std::signbit(v), digits, sig, exp, sep);
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+void AppendKeepingDigits(std::string& out, double v, int sig, int dec, char sep) {
+  char buf[kMaxRoundedChars];
+  out.append(buf, static_cast<std::size_t>(FormatKeepingDigitsTo(buf, v, sig, dec, sep) - buf));
+}
+
 void AppendExponent(std::string& out, double v, int sig, char sep) {
   if (v == 0) {
     char zeros[40];

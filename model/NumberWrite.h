@@ -19,6 +19,13 @@ constexpr int kMaxRoundedChars = 48;
 char* FormatRoundedTo(char* p, double v, int sig, int dec, char sep);
 std::string FormatRounded(double v, int sig, int dec, char sep);
 
+// As FormatRoundedTo, except that a non-zero value below 0.1 whose fixed form would drop
+// some of its sig significant digits is written in exponent form with sig digits, so that no
+// small value (coordinates in metres, a small scale) is cut short or lost as zero. Values of
+// 0.1 and more, and small ones the fixed form holds exactly, are written as FormatRoundedTo.
+char* FormatKeepingDigitsTo(char* p, double v, int sig, int dec, char sep);
+void AppendKeepingDigits(std::string& out, double v, int sig, int dec, char sep);
+
 // Exponent form with sig significant digits: "1.2345679E-07" (sig 8).
 void AppendExponent(std::string& out, double v, int sig, char sep);
 

@@ -146,3 +146,9 @@ std::string ExtractFileExt(std::string_view path) {
   const auto dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
+
+std::string Excerpt(std::string_view s, std::size_t max) {
+  if (s.size() <= max) return std::string(s);
+  return std::string(s.substr(0, max)) + "... (cut; " + std::to_string(s.size()) +
+         " characters in all)";
+}

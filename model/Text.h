@@ -18,6 +18,9 @@ int SplitWords(std::string_view s, char delimiter, std::vector<std::string>& lis
 int CountWords(std::string_view s);
 std::string NormalizePath(std::string_view s);
 std::string StripTrailingBackslash(std::string_view s);
+// s itself when short; otherwise its first max characters followed by a mark that says it
+// was cut and how long it is, so that a huge word never fills a message.
+std::string Excerpt(std::string_view s, std::size_t max = 40);
 
 // Path helpers that treat both '\' and '/' as separators (names often come from Windows).
 bool IsPathSeparator(char c);

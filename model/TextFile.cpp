@@ -1,5 +1,9 @@
 #include "model/TextFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +11,7 @@
 #include <memory>
 
 #include "model/Errors.h"
+#include "model/Text.h"
 
 TTextFile::TTextFile(std::string content) : FData(std::move(content)), FText(FData) {}
 
@@ -24,8 +29,22 @@ TTextFile TTextFile::View(std::string_view text) {
 }
 
 TTextFile TTextFile::Open(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> fp(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!fp) throw EInOutError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+  // Opened without blocking so that a FIFO cannot hang the open itself; checked on the
+  // descriptor so that nothing can swap the file between the check and the read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw EInOutError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw EInOutError("Cannot open file \"" + path + "\": not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> fp(::fdopen(fd, "rb"), &std::fclose);
+  if (!fp) {
+    const int err = errno;
+    ::close(fd);
+    throw EInOutError("Cannot open file \"" + path + "\": " + std::strerror(err));
+  }
   std::string data;
   char buf[1 << 16];
   for (;;) {
@@ -50,6 +69,12 @@ std::string_view TTextFile::ReadLine() {
   FLastLine = FLine;
   if (nl) ++FLine;
   return line;
+}
+
+bool TTextFile::SkipByteOrderMark() {
+  if (FPos != 0 || FText.substr(0, 3) != "\xEF\xBB\xBF") return false;
+  FPos = 3;
+  return true;
 }
 
 void TTextFile::SkipLine() {
@@ -90,16 +115,16 @@ int TTextFile::ReadInteger() {
   std::size_t i = 0;
   bool negative = false;
   if (word[0] == '+' || word[0] == '-') negative = word[i++] == '-';
-  if (i == word.size()) throw EInOutError("Invalid numeric input: " + std::string(word));
+  if (i == word.size()) throw EInOutError("Invalid numeric input: " + Excerpt(word));
   for (; i < word.size(); ++i) {
     if (word[i] < '0' || word[i] > '9')
-      throw EInOutError("Invalid numeric input: " + std::string(word));
+      throw EInOutError("Invalid numeric input: " + Excerpt(word));
     v = v * 10 + (word[i] - '0');
     if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
-      throw EInOutError("Invalid numeric input: " + std::string(word));
+      throw EInOutError("Invalid numeric input: " + Excerpt(word));
   }
   if (negative) v = -v;
   if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
-    throw EInOutError("Invalid numeric input: " + std::string(word));
+    throw EInOutError("Invalid numeric input: " + Excerpt(word));
   return static_cast<int>(v);
 }

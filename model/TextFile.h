@@ -15,7 +15,8 @@ class TTextFile {
   explicit TTextFile(std::string content);
   // Reads text the caller keeps alive for the life of the object (no copy).
   static TTextFile View(std::string_view text);
-  // Reads the whole file; a file that cannot be opened or read raises EInOutError.
+  // Reads the whole file; a file that cannot be opened or read raises EInOutError, and so
+  // does anything but a regular file (a FIFO or a device would block or never end).
   static TTextFile Open(const std::string& path);
 
   bool Eof() const { return FPos >= FText.size(); }
@@ -32,6 +33,11 @@ class TTextFile {
   // Skips blank space and line ends, then reads a whole number up to the next blank or
   // line end. Raises EInOutError when the text is not an integer or the file has ended.
   int ReadInteger();
+
+  // At the start of the text: skips a UTF-8 byte-order mark; answers whether there was one.
+  bool SkipByteOrderMark();
+  // The whole text, whatever has been read of it.
+  std::string_view Text() const { return FText; }
 
   // The 1-based number of the line that was read last (0 before anything was read).
   int LineNumber() const { return FLastLine; }

@@ -1,11 +1,13 @@
 #include "model/TextOutFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -52,6 +54,31 @@ std::string ResolveTarget(const std::string& target) {
   return target;
 }
 
+// Temporary files of saves whose process was killed: only those of processes that no longer
+// exist, so that a save under way elsewhere keeps its file.
+void RemoveStaleTemps(const std::string& folder, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp-";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const std::string entry = it->path().filename().string();
+    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string tail = entry.substr(prefix.size());
+    const auto dash = tail.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) continue;
+    if (tail.find_first_not_of("0123456789") != dash ||
+        tail.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+      continue;
+    const long pid = std::strtol(tail.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+  }
+}
+
 }  // namespace
 
 void SetFileWriteHook(TFileWriteHook hook) {
@@ -95,10 +122,15 @@ void TTextOut::Drain() {
 TSafeFileWriter::TSafeFileWriter(const std::string& target, bool append)
     : FTarget(ResolveTarget(target)) {
   static std::atomic<unsigned> counter{0};
+  // A FIFO or a device would be replaced by a plain file; only regular files are saved over.
+  struct stat kind;
+  if (::stat(FTarget.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode))
+    throw EInOutError("Cannot save to " + FTarget + ": not a regular file");
   // A file the user may not write stays as it is, although the folder would let us swap it.
   if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0)
     ThrowIo("Cannot write", FTarget, errno);
   const std::string folder = FolderOf(FTarget);
+  RemoveStaleTemps(folder, NameOf(FTarget));
   const std::string stem = folder + "/." + NameOf(FTarget) + ".tmp-" + std::to_string(::getpid());
   for (int attempt = 0;; ++attempt) {
     FTemp = stem + "-" + std::to_string(counter++);

@@ -245,19 +245,57 @@ static bool FastCoordinateLine(std::string_view s, int dims, double* out) {
   return count == dims;
 }
 
-void ParseCoordinateLine(std::string_view s, int dims, double* out) {
-  if (FastCoordinateLine(s, dims, out)) return;
+namespace {
+
+// A number cut off after its decimal separator, as a truncated file leaves it.
+bool HasCutNumber(std::string_view s) {
+  const char sep = DecimalSeparator();
+  for (std::size_t p = s.find(sep); p != std::string_view::npos; p = s.find(sep, p + 1)) {
+    const bool digitBefore = p > 0 && s[p - 1] >= '0' && s[p - 1] <= '9';
+    const bool endAfter = p + 1 == s.size() || static_cast<unsigned char>(s[p + 1]) <= ' ';
+    if (digitBefore && endAfter) return true;
+  }
+  return false;
+}
+
+std::string Expected(int dims) {
+  return std::to_string(dims) + " numbers expected";
+}
+
+// NaN and infinite words: refused with their own message, or a missing point.
+bool NanLine(std::string_view s, const std::string_view* words, int dims, double* out,
+             bool nanMissing) {
+  const std::string_view* nanWord = nullptr;
+  for (int k = 0; k < dims; ++k) {
+    if (IsInfWord(words[k]))
+      throw ElmkException("Error in reading coordinates: " + Excerpt(s) + "\n\"" +
+                          std::string(words[k]) + "\" is an infinite value, not a coordinate");
+    if (!nanWord && IsNanWord(words[k])) nanWord = &words[k];
+  }
+  if (!nanWord) return false;
+  if (!nanMissing)
+    throw ENotANumber("Error in reading coordinates: " + Excerpt(s) + "\n\"" +
+                      std::string(*nanWord) + "\" marks a missing value (not a number)");
+  for (int k = 0; k < dims; ++k) out[k] = -1;
+  return true;
+}
+
+}  // namespace
+
+unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
+  if (FastCoordinateLine(s, dims, out)) return HasCutNumber(s) ? kCoordCut : 0;
+  if (CountWords(s) == 0 && s.find('"') == std::string_view::npos)
+    throw ElmkException("Error in reading coordinates: empty line (" + Expected(dims) + ")");
   const char other = OtherDecimalChar();
   if (s.find(other) != std::string_view::npos)
     throw ElmkException(std::string(1, other) + " character found" + " but decimal option set to " +
                         std::string(1, DecimalSeparator()) + "\n" +
                         "Change decimal separation character?");
-  auto badCount = [&]() {
-    return ElmkException("Error in reading coordinates: " + std::string(s));
-  };
+  auto badCount = [&](int) { return ElmkException("Error in reading coordinates: " + Excerpt(s)); };
+  std::string_view words[3];
+  std::vector<std::string> list;
   if (s.find('"') == std::string_view::npos) {
     // Without quotes the words are the runs of characters above the blank.
-    std::string_view words[3];
     int count = 0;
     std::size_t p = 0;
     while (true) {
@@ -265,18 +303,31 @@ void ParseCoordinateLine(std::string_view s, int dims, double* out) {
       if (p >= s.size()) break;
       const std::size_t b = p;
       while (p < s.size() && static_cast<unsigned char>(s[p]) > ' ') ++p;
-      if (count == dims) throw badCount();
-      words[count++] = s.substr(b, p - b);
+      if (count < 3) words[count] = s.substr(b, p - b);
+      ++count;
     }
-    if (count != dims) throw badCount();
-    ConvertWords(words, dims, out);
-    return;
+    if (count != dims) throw badCount(count);
+  } else {
+    const int count = SplitWords(s, ' ', list);
+    if (count != dims) throw badCount(count);
+    for (int k = 0; k < dims; ++k) words[k] = list[static_cast<std::size_t>(k)];
   }
-  std::vector<std::string> list;
-  if (SplitWords(s, ' ', list) != dims) throw badCount();
-  std::string_view words[3];
-  for (int k = 0; k < dims; ++k) words[k] = list[static_cast<std::size_t>(k)];
+  if (NanLine(s, words, dims, out, nanMissing)) return kCoordNan;
   ConvertWords(words, dims, out);
+  return HasCutNumber(s) ? kCoordCut : 0;
+}
+
+unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, TCoordNotes* notes) {
+  if (f.Eof())
+    throw ElmkException("Error in reading coordinates: the file ends after " +
+                        std::to_string(i - 1) + " of " + std::to_string(n) + " lines");
+  const unsigned flags =
+      ParseCoordinateLine(f.ReadLine(), dims, out, notes ? notes->NanMissing : false);
+  if (notes) {
+    if (flags & kCoordNan) ++notes->NanLines;
+    if (flags & kCoordCut) notes->CutLines.push_back(f.LineNumber());
+  }
+  return flags;
 }
 
 // ---- Txy
@@ -303,10 +354,10 @@ void Txy::Putij(int i, int j, double xx) {
   (j == 1 ? Fxy[At(i)].x : Fxy[At(i)].y) = xx;
 }
 
-void Txy::ReadFile(TTextFile& f) {
+void Txy::ReadFile(TTextFile& f, TCoordNotes* notes) {
   double v[2];
   for (int i = 1; i <= Fn; ++i) {
-    ParseCoordinateLine(f.ReadLine(), 2, v);
+    ReadCoordinateLine(f, i, Fn, 2, v, notes);
     Fxy[At(i)] = {v[0], v[1]};
   }
 }
@@ -394,10 +445,10 @@ void Txyz::Putij(int i, int j, double xx) {
   Fxyz[At(i)].Set(j, xx);
 }
 
-void Txyz::ReadFile(TTextFile& f) {
+void Txyz::ReadFile(TTextFile& f, TCoordNotes* notes) {
   double v[3];
   for (int i = 1; i <= Fn; ++i) {
-    ParseCoordinateLine(f.ReadLine(), 3, v);
+    ReadCoordinateLine(f, i, Fn, 3, v, notes);
     Fxyz[At(i)] = {v[0], v[1], v[2]};
   }
 }

@@ -96,6 +96,13 @@ class Tixy {
   std::vector<Ticoords> Fixy;
 };
 
+// What reading coordinate lines noticed that is not an error.
+struct TCoordNotes {
+  bool NanMissing = false;    // lines marked NaN or NA become missing points (every value -1)
+  int NanLines = 0;           // how many did
+  std::vector<int> CutLines;  // lines with a number that ends in its decimal separator ("6.")
+};
+
 class Txy {
  public:
   explicit Txy(int n);
@@ -108,7 +115,7 @@ class Txy {
   double Getij(int i, int j) const;
   void Putij(int i, int j, double xx);
   // Reads n coordinate lines (two numbers each) from f into points 1..n.
-  void ReadFile(TTextFile& f);
+  void ReadFile(TTextFile& f, TCoordNotes* notes = nullptr);
   void CopyTo(std::unique_ptr<Txy>& other) const;
   void CopyToInt(std::unique_ptr<Tixy>& other) const;
   void MultBy(double s);
@@ -133,7 +140,7 @@ class Txyz {
   void PutXYZ(int i, Tcoords3 xyz);
   double Getij(int i, int j) const;
   void Putij(int i, int j, double xx);
-  void ReadFile(TTextFile& f);
+  void ReadFile(TTextFile& f, TCoordNotes* notes = nullptr);
   void CopyTo(std::unique_ptr<Txyz>& other) const;
   void Normalize();
   void print(const AddProc& add, int width, int decimal) const;
@@ -146,9 +153,17 @@ class Txyz {
   std::vector<Tcoords3> Fxyz;
 };
 
+// Flags of ParseCoordinateLine's answer.
+constexpr unsigned kCoordNan = 1;  // a NaN line taken as a missing point
+constexpr unsigned kCoordCut = 2;  // a number ends in its decimal separator
+
 // Parses one coordinate line of dims numbers (2 or 3) into out, with the reader's messages:
-// the other decimal character, the word count, the conversion.
-void ParseCoordinateLine(std::string_view s, int dims, double* out);
+// the other decimal character, the word count, NaN and infinite values, the conversion.
+// With nanMissing a line holding NaN or NA gives -1 for every value instead of an error.
+unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing = false);
+// Reads line i of n coordinate lines from f; the end of the file is an error that says so.
+unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out,
+                            TCoordNotes* notes = nullptr);
 
 // An owning, ordered list; item positions are 0-based.
 template <typename T>

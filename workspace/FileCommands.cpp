@@ -20,6 +20,7 @@
 #include "model/Checked.h"
 #include "model/Errors.h"
 #include "model/Hooks.h"
+#include "model/NumberFormat.h"
 #include "model/Text.h"
 #include "model/TextFile.h"
 #include "outline/MeasureTool.h"
@@ -117,13 +118,85 @@ void TMorvexF::OpenfileMenuClick() {
   SetMode(EditMode);
 }
 
-bool TMorvexF::ReadDataFile(const std::string& path, TdataList& into) {
+bool TMorvexF::ReadDataFileOnce(const std::string& path, TdataList& into, TReadReport& report) {
   TTextFile f = TTextFile::Open(path);
   TBusyScope busy(*this, "Reading " + ExtractFileName(path) + " ...", [&f] {
     return static_cast<int>(f.Position() * 1000 / std::max<std::size_t>(f.Size(), 1));
   });
   TSpecimen* first = nullptr;
-  return ReadLandmarkFile(f, first, into, false);
+  return ReadLandmarkFile(f, first, into, false, &report);
+}
+
+namespace {
+
+std::string AtLine(const std::string& message, int line, const std::string& path) {
+  return message + "\n(line " + std::to_string(line) + " of " + ExtractFileName(path) + ")";
+}
+
+}  // namespace
+
+// Reads path into into. Errors come back as ElmkException naming the line; a file that
+// marks landmarks NaN is read with them missing only when the user says so; a read that
+// kept the specimens before an error says how far it got and notes it in FLastReadPartial.
+bool TMorvexF::ReadDataFile(const std::string& path, TdataList& into) {
+  FLastReadPartial = false;
+  const int before = into.Count();
+  TReadReport report;
+  bool ok = false;
+  try {
+    ok = ReadDataFileOnce(path, into, report);
+  } catch (const ENotANumber& nan) {
+    const std::string refusal = AtLine(nan.what(), report.Line, path);
+    TReadReport missing;
+    try {
+      TNanMissingScope on(true);
+      ok = ReadDataFileOnce(path, into, missing);
+    } catch (const EMorvexError&) {
+      // Something else is wrong as well: refused as without the choice.
+      while (into.Count() > before) into.Delete(into.Count() - 1);
+      throw ElmkException(refusal);
+    }
+    if (!Dialogs().AskYesNo("The file marks " + std::to_string(missing.NanLandmarks) +
+                            " landmarks as NaN; read them as missing?")) {
+      while (into.Count() > before) into.Delete(into.Count() - 1);
+      throw ElmkException(refusal);
+    }
+    AddToListing(std::to_string(missing.NanLandmarks) + " landmarks marked NaN read as missing");
+    report = missing;
+  } catch (const EMorvexError& e) {
+    if (!report.KeptBefore) throw ElmkException(AtLine(e.what(), report.Line, path));
+    // Only the specimens after the error are lost; the user is told how many were read.
+    FLastReadPartial = true;
+    const TTextFile f = TTextFile::Open(path);
+    throw ElmkException(
+        std::string(e.what()) + "\n\n" +
+        PartialReadText(into.Count() - before, CountSpecimenLines(f.Text()), report.Line));
+  }
+  ShowReadWarnings(report, path);
+  if (!ok)
+    throw ElmkException("Reading stopped at line " + std::to_string(report.Line) + " of " +
+                        ExtractFileName(path) + ":\n" + report.Stop + "; nothing was read.");
+  return ok;
+}
+
+void TMorvexF::ShowReadWarnings(const TReadReport& report, const std::string& path) {
+  std::string text;
+  int shown = 0, more = 0;
+  for (const auto& m : report.Messages) {
+    if (!m.Warning) continue;
+    if (shown == 10) {
+      ++more;
+      continue;
+    }
+    std::string one = m.Text;
+    for (char& c : one)
+      if (c == '\n') c = ' ';
+    text += "\nline " + std::to_string(m.Line) + ": " + one;
+    ++shown;
+  }
+  if (shown == 0) return;
+  if (more > 0) text += "\n... and " + std::to_string(more) + " more";
+  ShowWarning(ExtractFileName(path) + " was read; note:" + text);
 }
 
 void TMorvexF::AfterOpenReadWalk(bool& constrained, bool& anyOutlines) {
@@ -168,8 +241,18 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
   const bool lmk = UpperExt(FileName) == ".LMK";
   auto fresh = std::make_unique<TdataList>();
   TIEBitmap picture;
+  std::string partial;  // what the user was told of a file read only in part
   if (lmk) {
-    if (!ReadDataFile(FileName, *fresh)) return false;
+    try {
+      if (!ReadDataFile(FileName, *fresh)) return false;
+    } catch (const ElmkException& e) {
+      // Nothing read: the work that was open stays. Read in part: the specimens before the
+      // error become the data set, and a save over this file will ask first.
+      Dialogs().ShowError(e.what());
+      if (!FLastReadPartial) return false;
+      const std::string what = e.what();
+      partial = what.substr(what.rfind('\n') + 1);
+    }
   } else {
     std::string error;
     if (!LoadImageFile(FileName, picture, error)) throw ElmkException(error);
@@ -192,6 +275,8 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
     ImageFileName.clear();
     ImagePathName.clear();
     bool constrained = false;
+    FPartlyRead = partial.empty() ? std::string() : FileName;
+    FPartlyReadText = partial;
     try {
       ActiveSpecimen = DataList->Count() > 0 ? DataList->Items(0) : nullptr;
       nSpecimens = DataList->Count();
@@ -320,8 +405,10 @@ bool TMorvexF::LoadSpecimen(int i) {
       if (FitToWindowMnu->isChecked()) ZoomFitSBClick();
     } else {
       // The specimen keeps its image name; it is shown on the blank background meanwhile.
-      Dialogs().ShowError("Image file not found: " + ImagePathName +
-                          (error.empty() ? "" : "\n" + error));
+      const bool tooLarge = error.rfind("Image too large", 0) == 0;
+      Dialogs().ShowError(tooLarge ? error
+                                   : "Image file not found: " + ImagePathName +
+                                         (error.empty() ? "" : "\n" + error));
     }
   }
   if (!shown) ShowBlankSpecimen(specimen);

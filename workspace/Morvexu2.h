@@ -24,6 +24,7 @@ class TlmkLstF;
 class TOutline;
 class TLandmarkTool;
 class TMeasureTool;
+struct TReadReport;
 struct TLayerStyle;
 class Tixy;
 
@@ -303,6 +304,9 @@ class TMorvexF : public QMainWindow, private TToolContext {
   bool AskFileExists(const std::string& path, bool& append);
   void FinishSave();
   bool ReadDataFile(const std::string& path, TdataList& into);
+  bool ReadDataFileOnce(const std::string& path, TdataList& into, TReadReport& report);
+  void ShowReadWarnings(const TReadReport& report, const std::string& path);
+  bool ConfirmSaveOverPartlyRead(const std::string& path);
   void AfterOpenReadWalk(bool& constrained, bool& anyOutlines);
   void ShowBlankSpecimen(TSpecimen& specimen);
   void ClearScreen();
@@ -320,7 +324,11 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QActionGroup* FDecimalGroup = nullptr;
   bool FClosed = false;
   bool FBusy = false;
-  bool FCloseWhenIdle = false;       // a close asked for while busy runs when the work ends
+  bool FCloseWhenIdle = false;  // a close asked for while busy runs when the work ends
+  // The file the list was only partly read from, and what the user was told about it; a save
+  // over that file asks first.
+  std::string FPartlyRead, FPartlyReadText;
+  bool FLastReadPartial = false;
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
   std::unique_ptr<TLandmarkTool> FLandmarkTool;
   std::unique_ptr<TMeasureTool> FMeasureTool;

@@ -65,7 +65,20 @@ bool TMorvexF::AskFileExists(const std::string& path, bool& append) {
   return false;
 }
 
+bool TMorvexF::ConfirmSaveOverPartlyRead(const std::string& path) {
+  std::error_code ec;
+  if (FPartlyRead.empty() || !std::filesystem::equivalent(path, FPartlyRead, ec) || ec) return true;
+  return Dialogs().AskYesNo("Only part of " + ExtractFileName(FPartlyRead) + " was read (" +
+                            FPartlyReadText +
+                            ").\nSaving over it replaces the whole file with that part\nand "
+                            "loses the rest. Save anyway?");
+}
+
 void TMorvexF::FinishSave() {
+  // The file now holds what was saved; a partly read one no longer has more to lose.
+  std::error_code ec;
+  if (!FPartlyRead.empty() && std::filesystem::equivalent(FullFileName, FPartlyRead, ec))
+    FPartlyRead.clear();
   SaveFileName = ExtractFileName(FullFileName);
   // The data now live in the file just written; an MXT export is no data file.
   if (UpperCase(ExtractFileExt(SaveFileName)) == ".LMK") DataFileName = SaveFileName;
@@ -81,6 +94,7 @@ void TMorvexF::SaveMenuClick() {
   if (!ChooseSaveTarget("Save data", "LMK files (*.LMK)|*.LMK", "LMK", path)) return;
   bool append = false;
   if (!AskFileExists(path, append)) return;
+  if (!append && !ConfirmSaveOverPartlyRead(path)) return;
   if (!DataList) DataList = std::make_unique<TdataList>();
   {
     // The old file stays whole until the new content is complete on disk.
@@ -108,6 +122,7 @@ void TMorvexF::SaveDataAsMenuClick() {
   if (ext == ".MXT" && nLM == 0) throw ElmkException("No landmarks, nothing to save.");
   bool append = false;
   if (!AskFileExists(path, append)) return;
+  if (!append && !ConfirmSaveOverPartlyRead(path)) return;
   if (!DataList) DataList = std::make_unique<TdataList>();
   {
     TBusyScope busy(*this, "Saving " + ExtractFileName(path) + " ...",
@@ -151,6 +166,11 @@ void TMorvexF::AppendfileMenuClick() {
     }
   } catch (const ElmkException& e) {
     Dialogs().ShowError(e.what());
+    // Specimens read before an error in a later block stay appended.
+    if (DataList->Count() != nSpecimens) {
+      nSpecimens = DataList->Count();
+      DataChanged = true;
+    }
   }
   if (CurrentSpecimen >= 1 && CurrentSpecimen <= DataList->Count())
     ActiveSpecimen = DataList->Items(CurrentSpecimen - 1);

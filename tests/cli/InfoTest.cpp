@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,9 +73,14 @@ TEST_F(InfoCommand, ErrorsStopsAndBoxesWithTheirLines) {
   };
   const std::vector<Case> cases = {
       {"LM=1\n1 1\nLM=1\n1 1 1\n", 1, "4: Error in reading coordinates: 1 1 1\n"},
-      {"LM=1\n1 1\nLM=\n", 1, "3: reading stopped\n"},
+      {"LM=1\n1 1\nLM=\n", 1, "3: reading stopped: LM=: the count is missing\n"},
+      {"LM=0\nOUTLINES=1\nRADII=3\n1 2\n", 1,
+       "4: reading stopped: RADII=3: the next line must hold x1 y1 xBar yBar\n"},
       {"LM=0\nOUTLINES=2\nPOINTS=1\n1 1\n\nPOINTS=1\n", 1,
-       "5: Error in input file, \"=\" not found\n@5: reading stopped\n"},
+       "5: Error in input file, \"=\" not found in the line: \n"},
+      {"LM=1\n1 1\nID=a\nID=b\nOUTLINES=-7\n", 0,
+       "4: warning: ID given more than once for specimen 1; the last one is kept\n"
+       "@5: warning: OUTLINES=-7: a negative count, read as none\n"},
       {"ID=x\n", 1, "1: Invalid format: a lmk file must begin with LM= or LM3=\n"},
   };
   for (const auto& c : cases) {
@@ -99,10 +106,37 @@ TEST_F(InfoCommand, AGoodFileAfterABadOneIsStillListed) {
   EXPECT_NE(missing.err.find("Cannot open file"), std::string::npos);
 }
 
+TEST_F(InfoCommand, NanMissingOnlyWithTheOption) {
+  const std::string f = Write("n.lmk", "LM=2\n1 1\nNaN NaN\nLM=2\nNA NA\n2 2\n");
+  const TRun refused = Cli({"info", f});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            f + ":3: Error in reading coordinates: NaN NaN \"NaN\" marks a missing "
+                "value (not a number) (--nan-missing reads them as missing landmarks)\n");
+  const TRun read = Cli({"info", "--nan-missing", f});
+  EXPECT_EQ(read.code, 0) << read.err;
+  EXPECT_EQ(read.out, "1\t0\t2\t2\t0\t0\t0\t\t0\n2\t1\t2\t2\t0\t0\t0\t\t0\nspecimens=2\n");
+  EXPECT_EQ(read.err, f + ": 2 landmarks written NaN or NA read as missing\n");
+  // The option holds for its command only.
+  EXPECT_EQ(Cli({"info", f}).code, 1);
+}
+
+TEST_F(InfoCommand, RefusesWhatIsNotARegularFile) {
+  const fs::path fifo = dir / "pipe.lmk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const TRun r = Cli({"info", fifo.string()});  // would block for ever on the open or read
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            fifo.string() + ": Cannot open file \"" + fifo.string() + "\": not a regular file\n");
+  EXPECT_EQ(Cli({"info", dir.string()}).code, 1);
+}
+
 TEST(Cli, HelpAndUsage) {
   const TRun help = Cli({"--help"});
   EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("info [--decimal=.|,] FILE..."), std::string::npos);
+  EXPECT_NE(help.out.find("info [--decimal=.|,] [--nan-missing] FILE..."), std::string::npos);
+  EXPECT_NE(help.out.find("--nan-missing   read landmarks written NaN or NA"), std::string::npos);
   EXPECT_EQ(Cli({}).code, 2);
   EXPECT_EQ(Cli({"frobnicate"}).code, 2);
   EXPECT_EQ(Cli({"info"}).code, 2);

@@ -65,12 +65,29 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusCase{"points28.lmk", 376, 28, 0, 0, 0, ""},
         CorpusCase{"small_lm.lmk", 2, 5, 0, 0, 0, ""},
         CorpusCase{"trilobite_curves.lmk", 0, 0, 0, 0, 0,
-                   "873: 'nan' is not a valid floating point value\nBad decimal character in "
-                   "coordinates?"}),
+                   "873: Error in reading coordinates: nan nan\n\"nan\" marks a missing value "
+                   "(not a number)"}),
     [](const ::testing::TestParamInfo<CorpusCase>& info) {
       std::string n = info.param.file;
       return n.substr(0, n.find('.'));
     });
+
+TEST(CorpusDetails, NanFileReadsWithNanAsMissing) {
+  TNanMissingScope on(true);
+  TTextFile f = TTextFile::Open(std::string(MORVEX_CORPUS_DIR) + "/trilobite_curves.lmk");
+  TdataList data;
+  TSpecimen* specimen = nullptr;
+  TReadReport report;
+  ASSERT_TRUE(ReadLandmarkFile(f, specimen, data, false, &report));
+  EXPECT_EQ(data.Count(), 301);
+  EXPECT_EQ(report.NanLandmarks, 34);
+  EXPECT_TRUE(report.Messages.empty());
+  int missing = 0;
+  for (int k = 0; k < data.Count(); ++k)
+    for (std::uint32_t j = 1; j <= data.Items(k)->nLM(); ++j)
+      if (data.Items(k)->getXY3(j, 1) == -1 && data.Items(k)->getXY3(j, 2) == -1) ++missing;
+  EXPECT_GE(missing, 34);
+}
 
 TEST(CorpusDetails, TextsImagesAndScalesAsStored) {
   const std::string dir = MORVEX_CORPUS_DIR;

@@ -85,10 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Invalid format: a lmk file must begin with LM= or LM3="},
         FailCase{"BlankBeforeEquals", "LM =2\n1 1\n2 2\n",
                  "Invalid format: a lmk file must begin with LM= or LM3="},
-        FailCase{"FirstLineWithoutEquals",
-                 "hello\n",
-                 "Invalid format: a lmk file must begin with LM= or LM3=",
-                 {kNoEq}},
+        FailCase{"FirstLineWithoutEquals", "hello\n", kNoEq + "\nin the line: hello"},
         FailCase{"MissingCount", "LM=\n", ""}, FailCase{"CountMinusOne", "LM=1\n1 1\nLM=-1\n", ""},
         FailCase{"NegativeCount", "LM=-2\n", "Range check error: landmark count -2"},
         FailCase{"CountNotInteger", "LM=2x\n", "Error in file,\n\"2x\" not a valid integer"},
@@ -98,9 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
             ", character found but decimal option set to .\nChange decimal separation character?"},
         FailCase{"LandmarkBadNumber", "LM=1\n1 2a\n",
                  "'2a' is not a valid floating point value\nBad decimal character in coordinates?"},
-        FailCase{"BlankLineAmongLandmarks", "LM=2\n1 1\n\n2 2\n", "Error in reading coordinates: "},
-        FailCase{"FileEndsInLandmarks", "LM=3\n1 1\n", "Error in reading coordinates: "},
-        FailCase{"HugeCountInSmallFile", "LM=2000000000\n1 1\n", "Error in reading coordinates: "},
+        FailCase{"BlankLineAmongLandmarks", "LM=2\n1 1\n\n2 2\n",
+                 "Error in reading coordinates: empty line (2 numbers expected)"},
+        FailCase{"FileEndsInLandmarks", "LM=3\n1 1\n",
+                 "Error in reading coordinates: the file ends after 1 of 3 lines"},
+        FailCase{"HugeCountInSmallFile", "LM=2000000000\n1 1\n",
+                 "Error in reading coordinates: the file ends after 1 of 2000000000 lines"},
         FailCase{"CurvesTwice", "LM=1\n1 1\nCURVES=1\nPOINTS=1\n1 1\nCURVES=1\nPOINTS=1\n1 1\n",
                  "Error in file,\nCURVES given more than once\nfor same specimen"},
         FailCase{"PointsNotFound", "LM=1\n1 1\nCURVES=1\nPOINT=1\n1 1\n",
@@ -110,10 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Error in file,\nOUTLINES given more than once\nfor same specimen"},
         FailCase{"OutlineKindUnknown", "LM=0\nOUTLINES=1\nBOX=1\n",
                  "Error in file,\nPOINTS= or CHAIN= or RADII= not found"},
-        FailCase{"BlankLineBetweenOutlines",
-                 "LM=0\nOUTLINES=2\nPOINTS=1\n1 1\n\nPOINTS=1\n1 1\n",
-                 "",
-                 {kNoEq}},
+        FailCase{"BlankLineBetweenOutlines", "LM=0\nOUTLINES=2\nPOINTS=1\n1 1\n\nPOINTS=1\n1 1\n",
+                 kNoEq + "\nin the line: "},
         FailCase{"RadiiHeaderWords", "LM=0\nOUTLINES=1\nRADII=2\n1 2 3\n1 1\n", ""},
         FailCase{"RadiiMinusOne", "LM=0\nOUTLINES=1\nRADII=-1\n0 0 0 0\n1\n", ""},
         FailCase{"RadiiBadCentre", "LM=0\nOUTLINES=1\nRADII=1\n0 0 1,5 0\n1\n",
@@ -123,16 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "Error in file,\n\"0.5\" not a valid integer\nBad decimal character in radii? "
                  "should be:."},
         FailCase{"TooManyRadiiOnALine", "LM=0\nOUTLINES=1\nRADII=2\n0 0 0 0\n1 2 3\n",
-                 "subscript out of bounds in\nTVect.puti: 3"},
+                 "Error in file,\nRADII=2 at line 3: more radii than its count at line 5"},
         FailCase{"PointsOutlineOneWord", "LM=0\nOUTLINES=1\nPOINTS=1\n7\n",
-                 "List index out of bounds (1)"},
+                 "Error in reading outline points: 7\ntwo numbers x y expected"},
         FailCase{"PointsOutlineBadNumber", "LM=0\nOUTLINES=1\nPOINTS=1\n7 y\n",
                  "'y' is not a valid floating point value\nBad decimal character in XY points? "
                  "should be:."},
-        FailCase{"RadiiXYTooFewTokens",
-                 "LM=0\nOUTLINES=1\nRADIIXY=1\n7\n",
-                 "'' is not a valid floating point value\nBad decimal character in XY radii?",
-                 {"Too few tokens in input parameter line"}},
+        FailCase{"RadiiXYTooFewTokens", "LM=0\nOUTLINES=1\nRADIIXY=1\n7\n",
+                 "Error in reading outline points: 7\ntwo numbers x y expected"},
         FailCase{"ChainTooLong", "LM=0\nOUTLINES=1\nCHAIN=12001\n0 0\n0\n",
                  "Range check error: a chain holds at most 12000 codes, not 12001"},
         FailCase{"PointsAtSpecimenLevel", "LM=1\n1 1\nPOINTS=3\n",
@@ -148,13 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"ScaleNotANumber", "LM=1\n1 1\nSCALE=big\n",
                  "'big' is not a valid floating point value"},
         FailCase{"RoundedPointOutOfRange", "LM=0\nOUTLINES=1\nPOINTS=1\n3e10 0\n",
-                 "Range check error: 30000000000.000000 does not fit an integer"}),
+                 "Error in file,\noutline coordinate 3.000000E+10 is outside the range of whole "
+                 "numbers"}),
     [](const ::testing::TestParamInfo<FailCase>& info) { return info.param.name; });
 
 TEST(Reader, BrokenChainStartDropsOnlyItsSpecimen) {
   TdataList data;
   auto r = ReadText("LM=1\n1 1\nLM=0\nOUTLINES=1\nCHAIN=3\n1.5 0\n012\nID=x\n", data);
-  EXPECT_EQ(r.error, "Error in reading outline for specimen 2 (ID=1");
+  EXPECT_EQ(r.error,
+            "Error in reading outline for specimen 2 (ID=1\nCHAIN=3 at line 5: the start point x y "
+            "must be two whole numbers (Invalid numeric input: 1.5)");
   ASSERT_EQ(data.Count(), 1);  // the specimen before the broken one stays
   EXPECT_EQ(data.Items(0)->ID(), "0");
 }
@@ -164,7 +163,10 @@ TEST(Reader, BrokenOutlineBlockDropsOnlyItsSpecimen) {
   ASSERT_TRUE(ReadText("LM=1\n9 9\n", data).ok);
   auto r = ReadText("LM=1\n1 1\nID=a\nLM=0\nID=b\nOUTLINES=1\nRADII=3\n0 0 1 1\n1 2\n", data);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "Error in reading outline for specimen 2 (ID=b ");
+  EXPECT_EQ(r.error,
+            "Error in reading outline for specimen 2 (ID=b \nRADII=3 at line 7 holds only 2 radii "
+            "before the end of the file");
+  EXPECT_TRUE(r.report.KeptBefore);
   ASSERT_EQ(data.Count(), 2);
   EXPECT_EQ(data.Items(1)->ID(), "a ");
 }
@@ -221,20 +223,22 @@ TEST(Reader, CountsThatMeanNothing) {
   EXPECT_EQ(data.Items(1)->ID(), "y ");
 }
 
-TEST(Reader, ChainCodesMissingFromTheFileReadAsZero) {
+TEST(Reader, ChainCodesMissingFromTheFileAreAnErrorNotZeros) {
   TdataList data;
   auto r = ReadText("LM=0\nOUTLINES=1\nCHAIN=4\n0 0\n77", data);
-  ASSERT_TRUE(r.ok) << r.error;
-  const TOutline& c = *data.Items(0)->OutlineList()->Items(0);
-  EXPECT_EQ(c.n(), 4u);
-  EXPECT_EQ(c.geti(2), 7);
-  EXPECT_EQ(c.geti(3), 0);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error,
+            "Error in reading outline for specimen 1 (ID=0\nCHAIN=4 at line 3 holds only 2 codes "
+            "before the end of the file");
+  EXPECT_EQ(data.Count(), 0);
 }
 
 TEST(Reader, RadiiThatRunOutWithTheFileFailInsteadOfHanging) {
   TdataList data;
   auto r = ReadText("LM=0\nOUTLINES=1\nRADII=3\n0 0 0 0\n1 2", data);
-  EXPECT_EQ(r.error, "Error in reading outline for specimen 1 (ID=0");
+  EXPECT_EQ(r.error,
+            "Error in reading outline for specimen 1 (ID=0\nRADII=3 at line 3 holds only 2 radii "
+            "before the end of the file");
   EXPECT_EQ(data.Count(), 0);
 }
 
@@ -292,9 +296,12 @@ TEST(Reader, LineNumbersOfStopsErrorsAndBoxes) {
   auto r = ReadText("LM=1\n1 1\nLM=2\n1 1\nx y\n", data);
   EXPECT_EQ(r.report.Line, 5);
   auto s = ReadText("LM=0\nOUTLINES=2\nPOINTS=1\n1 1\nno equals\n", data);
-  ASSERT_EQ(s.report.Messages.size(), 1u);
-  EXPECT_EQ(s.report.Messages[0].Line, 5);
-  EXPECT_EQ(s.report.Messages[0].Text, kNoEq);
+  EXPECT_EQ(s.report.Line, 5);
+  EXPECT_EQ(s.error, kNoEq + "\nin the line: no equals");
+  auto w = ReadText("LM=1\n1 1\nID=a\n\nID=b\n", data);
+  ASSERT_EQ(w.report.Messages.size(), 1u);
+  EXPECT_EQ(w.report.Messages[0].Line, 5);
+  EXPECT_TRUE(w.report.Messages[0].Warning);
 }
 
 TEST(Reader, YieldsBeforeEachTwoDimensionalSpecimen) {
@@ -358,9 +365,10 @@ TEST(TokenHelpers, ReadKeyLineSplitsValueAndRest) {
   EXPECT_EQ(key, "ID");
   EXPECT_EQ(value, "one");
   EXPECT_EQ(rest, "two  three");
-  ReadKeyLine(f, key, value, rest);
-  EXPECT_EQ(key, "ID");  // a line without "=" keeps the previous key
-  EXPECT_EQ(value, "");
+  // A line without "=" is an error, never more text of the previous key.
+  EXPECT_THROW(ReadKeyLine(f, key, value, rest), ElmkException);
+  EXPECT_EQ(key, "ID");
+  EXPECT_EQ(value, "one");
 }
 
 TEST(ChainCodes, StepAndAngle) {

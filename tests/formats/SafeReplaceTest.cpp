@@ -209,3 +209,48 @@ TEST_F(SafeReplace, BigFileArrivesWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SafeReplace, FifoDeviceAndLinksToThemAreRefusedAndStayAsTheyWere) {
+  const fs::path fifo = dir / "pipe.lmk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("pipe.lmk", target);
+  for (const fs::path& p : {fifo, target}) {
+    SCOPED_TRACE(p);
+    try {
+      SafeReplaceFile(p, [](TTextOut& out) { out.Write("x"); });
+      FAIL() << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot save to " + fifo.string() + ": not a regular file");
+    }
+    EXPECT_THROW(SafeAppendFile(p, [](TTextOut& out) { out.Write("x"); }), EInOutError);
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(target));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"out.lmk", "pipe.lmk"}));
+  // A device node the user could write: refused the same way, never replaced.
+  EXPECT_THROW(SafeReplaceFile("/dev/null", [](TTextOut& out) { out.Write("x"); }), EInOutError);
+  struct stat st;
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(SafeReplace, TempFilesOfDeadProcessesGoAtTheNextSave) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = ".out.lmk.tmp-" + std::to_string(child) + "-3";
+  const std::string alive = ".out.lmk.tmp-" + std::to_string(::getppid()) + "-0";
+  const std::string other = ".other.lmk.tmp-" + std::to_string(child) + "-0";
+  Put(dir / dead, std::string(1000, 'x'));
+  Put(dir / alive, "in use");
+  Put(dir / other, "another file's");
+  Put(target, "old");
+  SafeReplaceFile(target, [](TTextOut& out) { out.Write("new"); });
+  EXPECT_EQ(Slurp(target), "new");
+  EXPECT_EQ(Files(), (std::vector<std::string>{other, alive, "out.lmk"}));
+}
+
+}  // namespace

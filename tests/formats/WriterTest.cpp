@@ -430,3 +430,49 @@ TEST(Writer, BufferGoesToTheFileAndWriteErrorsAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small values keep their significant digits (exponent form below 0.1 where the fixed form
+// would drop some); values of 0.1 and more keep the fixed layout; the reader takes both back.
+TEST(Writer, SmallValuesKeepTheirSignificantDigits) {
+  struct TCase {
+    double v;
+    const char* text;
+  };
+  const TCase cases[] = {{0.000012345, "1.234500E-05"},  // was 0.00001 (-19 %)
+                         {1e-7, "1.000000E-07"},         // was 0.00000
+                         {-0.000001, "-1.000000E-06"},
+                         {-0.012345678, "-1.234568E-02"},
+                         {0.05, "0.05000"},  // held exactly by the fixed form
+                         {0.01235, "0.01235"},
+                         {0.099999999, "0.10000"},
+                         {0.1, "0.10000"},
+                         {0.12345678, "0.12346"},
+                         {123.456789, "123.45680"},
+                         {0, "0.00000"},
+                         {-1, "-1.00000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v);
+    TdataList data;
+    Add2D(data, {{c.v, 1}})->SetID("a");
+    const std::string text = WriteLmk(data);
+    EXPECT_EQ(text, CrLf({"LM=1", std::string(c.text) + " 1.00000", "ID=a"}));
+    TdataList back;
+    ASSERT_TRUE(ReadLmkText(text, back));
+    EXPECT_NEAR(back.Items(0)->getXY3(1, 1), c.v, std::fabs(c.v) * 1e-6 + 5e-6);
+    if (std::string(c.text).find('E') != std::string::npos) {
+      EXPECT_NEAR(back.Items(0)->getXY3(1, 1), c.v, std::fabs(c.v) * 1e-6);
+    }
+    EXPECT_EQ(WriteLmk(back), text);
+  }
+  TDecimalScope comma(',');
+  TdataList data;
+  Add2D(data, {{0.000012345, 2.5}})->SetScale(0.00001234);
+  EXPECT_EQ(WriteLmk(data), CrLf({"LM=1", "1,234500E-05 2,50000", "SCALE=1,2340000E-05"}));
+  TdataList back;
+  ASSERT_TRUE(ReadLmkText(WriteLmk(data), back));
+  EXPECT_DOUBLE_EQ(back.Items(0)->scale(), 0.00001234);
+}
+
+}  // namespace

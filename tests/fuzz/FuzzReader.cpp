@@ -15,11 +15,11 @@ std::string Write(TdataList& data) {
   return out.TakeText();
 }
 
-bool Read(const std::string& text, TdataList& data) {
+bool Read(const std::string& text, TdataList& data, TReadReport* report = nullptr) {
   TTextFile f(text);
   TSpecimen* specimen = nullptr;
   try {
-    return ReadLandmarkFile(f, specimen, data, false);
+    return ReadLandmarkFile(f, specimen, data, false, report);
   } catch (const EMorvexError&) {
     return false;
   }
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string text(reinterpret_cast<const char*>(bytes), size);
   // The last byte chooses the decimal separator, so both are fuzzed.
   TDecimalScope decimal(size > 0 && (bytes[size - 1] & 1) ? ',' : '.');
+  TNanMissingScope nan(size > 0 && (bytes[size - 1] & 2));
 
   {
     TTextFile f(text);
@@ -46,7 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
   }
   TdataList data;
-  if (!Read(text, data)) return 0;
+  TReadReport report;
+  const int specimenLines = CountSpecimenLines(text);
+  if (!Read(text, data, &report)) {
+    // What the window tells of a partial read must be true: some specimens kept, fewer than
+    // the file holds, and none kept without that flag.
+    if (report.KeptBefore) {
+      if (data.Count() < 1 || data.Count() >= specimenLines) std::abort();
+      if (PartialReadText(data.Count(), specimenLines, report.Line).empty()) std::abort();
+    } else if (data.Count() != 0) {
+      std::abort();
+    }
+    return 0;
+  }
+  // No specimen swallowed or invented: one per LM=/LM3= line at the start of a line.
+  if (data.Count() != specimenLines) std::abort();
   {
     TTextOut mxt;
     try {

@@ -268,3 +268,38 @@ TEST_F(ImageFiles, FiltersListOnlyWhatWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageFiles, ImageLargerThanTheMemoryIsRefusedBeforeDecoding) {
+  // A valid PNG header of 100000 x 100000 pixels (40 GB decoded) in a 68-byte file.
+  const std::string huge = Path("huge.png");
+  {
+    static const unsigned char kPng[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x01\x86\xa0\x00\x01"
+        "\x86\xa0\x08\x02\x00\x00\x00\x27\x30\x9c\x9f\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63"
+        "\x60\x80\x01\x00\x00\x0a\x00\x01\x7f\x80\x74\x5e\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42"
+        "\x60\x82";
+    std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(kPng), 68);
+  }
+  SetAvailableMemoryOverride(1ull << 30);
+  TIEBitmap b;
+  std::string error;
+  EXPECT_FALSE(LoadImageFile(huge, b, error));
+  EXPECT_EQ(error, "Image too large to load: " + huge +
+                       "\n100000 x 100000 pixels need 38147 MB, more than the 1024 MB of memory "
+                       "available");
+  EXPECT_EQ(b.Width(), 0);
+  // A small image fits; the same one is refused when the memory is smaller still.
+  const std::string small = Path("small.png");
+  ASSERT_TRUE(SaveImageFile(small, Pattern(PF::ie24RGB), error)) << error;
+  EXPECT_TRUE(LoadImageFile(small, b, error)) << error;
+  SetAvailableMemoryOverride(1000);
+  TIEBitmap c;
+  EXPECT_FALSE(LoadImageFile(small, c, error));
+  EXPECT_EQ(error.rfind("Image too large to load: " + small + "\n", 0), 0u) << error;
+  SetAvailableMemoryOverride(0);
+  EXPECT_GT(AvailableMemoryBytes(), 0u);
+}
+
+}  // namespace

@@ -82,6 +82,12 @@ TEST(Checked, OverflowRaisesInsteadOfWrapping) {
   EXPECT_EQ(RoundToInt(2.5), 2);
   EXPECT_EQ(RoundToInt(-3.5), -4);
   EXPECT_THROW(RoundToInt(3e9), ERangeError);
+  try {
+    RoundToInt(-1e308);
+    FAIL();
+  } catch (const ERangeError& e) {
+    EXPECT_STREQ(e.what(), "Range check error: -1.000000E+308 does not fit an integer");
+  }
   EXPECT_THROW(RoundToInt(std::nan("")), ERangeError);
 }
 
