@@ -69,10 +69,12 @@ void TMorvexF::SetMode(Tmode m) {
       SetModeButtons(EditModeSB);
       SetProfileOff();
       cursor(crDefault);
-      // A specimen without an image is named by its number.
-      SetStatus(ImageFileName.empty()
-                    ? Format(" Specimen: %3d", {CurrentSpecimen})
-                    : Format(" %3d: %s", {CurrentSpecimen, ExtractFileName(ImageFileName)}));
+      // A specimen without an image is named by its number, an unsaved video frame by its
+      // frame number.
+      SetStatus(!ImageFileName.empty()
+                    ? Format(" %3d: %s", {CurrentSpecimen, ExtractFileName(ImageFileName)})
+                : !FUnsavedFrame.empty() ? FUnsavedFrame
+                                         : Format(" Specimen: %3d", {CurrentSpecimen}));
       v.CancelInteracts();
       v.SetMouseInteractVt(v.MouseInteractVt() | miObjectSelect);
       v.SetSelectionOptions(v.SelectionOptions() | iesoMoveable);

@@ -86,7 +86,7 @@ std::optional<std::string> TMorvexF::ChooseInputFile(const std::string& title) {
   TFileDialogOptions o;
   o.Title = title;
   o.InitialDir = FolderExists(Directory) ? Directory : std::string();
-  o.Filter = "LMK files (LMK)|*.lmk|" + ImageFileFilter(true) + "|Video for Windows (AVI)|*.avi";
+  o.Filter = "LMK files (LMK)|*.lmk|" + ImageFileFilter(true) + "|" + VideoFileFilter();
   return Dialogs().OpenFile(o);
 }
 
@@ -105,9 +105,8 @@ void TMorvexF::OpenfileMenuClick() {
   if (!chosen) return;
   FullFileName = *chosen;
   Directory = ExtractFilePath(FullFileName);
-  const std::string ext = UpperExt(FullFileName);
-  if (ext == ".AVI" || ext == ".MOV") {
-    Dialogs().ShowError("Video input is not available yet:\n" + FullFileName);
+  if (IsVideoFile(FullFileName)) {
+    if (OpenVideoFile()) SetMode(EditMode);
     return;
   }
   if (multiF) multiF->close();
@@ -168,6 +167,7 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
   nSpecimens = 0;
   ActiveSpecimen = nullptr;
   SourceKind = 1;
+  FUnsavedFrame.clear();
   Directory = ExtractFilePath(FileName);
   DataFileName = ExtractFileName(FileName);
   setWindowTitle(QString::fromStdString(CaptionPrefix + DataFileName));
@@ -255,6 +255,7 @@ void TMorvexF::ShowBlankSpecimen(TSpecimen& specimen) {
 }
 
 bool TMorvexF::LoadSpecimen(int i) {
+  FUnsavedFrame.clear();
   nCurves = 0;
   OutlineList.reset();
   DiscardTrialOutline();
@@ -469,6 +470,7 @@ bool TMorvexF::PutSpecimen(int Current) {
 }
 
 void TMorvexF::AppendNewSpecimen() {
+  FUnsavedFrame.clear();
   ++CurrentSpecimen;
   ++nSpecimens;
   MyRemoveAllObjects();
@@ -517,6 +519,8 @@ void TMorvexF::RightSBClick() {
     if (CurrentSpecimen < count) {
       ++CurrentSpecimen;
       LoadSpecimen(CurrentSpecimen);
+    } else if (SourceKind == 3) {
+      CaptureVideoFrame();
     } else {
       AppendNewSpecimen();
     }

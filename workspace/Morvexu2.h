@@ -12,6 +12,7 @@
 
 class QAction;
 class QActionGroup;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -106,6 +107,10 @@ class TMorvexF : public QMainWindow {
   bool LoadSpecimen(int i);
   bool PutSpecimen(int Current);
   void RightSBClick();
+  // Video input: the file kinds Open takes as videos, and the multimedia window closing.
+  static bool IsVideoFile(const std::string& name);
+  static std::string VideoFileFilter();
+  void MultiFClosed();
   void LeftSBClick();
   void GotoMenuClick();
   void DeletecurrentspecimenMenuClick();
@@ -281,6 +286,9 @@ class TMorvexF : public QMainWindow {
   void ShowBlankSpecimen(TSpecimen& specimen);
   void ClearScreen();
   void AppendNewSpecimen();
+  bool OpenVideoFile();
+  void NewVideoSpecimen(const QImage& frame, int visible);
+  void CaptureVideoFrame();
   std::string ResolveImagePath(const std::string& stored) const;
   void BuildToolBar();
   void BuildStatusBar();
@@ -294,5 +302,6 @@ class TMorvexF : public QMainWindow {
   QActionGroup* FDecimalGroup = nullptr;
   bool FClosed = false;
   bool FBusy = false;
+  std::string FUnsavedFrame;         // the status text of a captured frame on screen, until it goes
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
 };

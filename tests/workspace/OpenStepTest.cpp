@@ -301,13 +301,6 @@ TEST_F(TOpenStep, UndoAndRedoItemsFollowTheImageProcessor) {
   EXPECT_FALSE(W->RedoMenu->isEnabled());
 }
 
-TEST_F(TOpenStep, AVideoFileSaysVideoInputIsNotAvailable) {
-  Put(File("clip.mov"), "not a video");
-  Open(File("clip.mov"));
-  EXPECT_TRUE(FDialogs->Shown("Video input is not available yet"));
-  EXPECT_EQ(SourceKind, 0);
-}
-
 TEST_F(TOpenStep, KeysStepOnlyWhileTheButtonIsEnabled) {
   Open(CopyExamples());
   QTest::keyClick(View().viewport(), Qt::Key_Right);
