@@ -170,9 +170,8 @@ bool TVideoFrames::TImpl::NextPicture(int& frame) {
 
 QImage TVideoFrames::TImpl::ToImage(const AVFrame& f) {
   Sws.reset(sws_getCachedContext(Sws.release(), f.width, f.height, AVPixelFormat(f.format), f.width,
-                                 f.height, AV_PIX_FMT_RGB24,
-                                 SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
-                                 nullptr, nullptr));
+                                 f.height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr));
   if (!Sws) return {};
   QImage img(f.width, f.height, QImage::Format_RGB888);
   if (img.isNull()) return {};
