@@ -1,3 +1,4 @@
+// Wall-clock times (decoding runs on two threads of its own besides the caller's).
 // Video frames of a 10-minute 1080p H.264 video: time to the first frame (opening builds the
 // frame index), random seeks, sequential stepping, and the process's peak memory, which must
 // not grow with the video's length. The video is made once with ffmpeg and kept in the build
@@ -75,7 +76,7 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   state.counters["file_MB"] = double(fs::file_size(video)) / (1 << 20);
   Report(state);
 }
-BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_RandomSeek(benchmark::State& state) {
   const std::string& video = BenchVideo();
@@ -95,7 +96,7 @@ void BM_RandomSeek(benchmark::State& state) {
   state.counters["max_ms"] = times.back();
   Report(state);
 }
-BENCHMARK(BM_RandomSeek)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_RandomSeek)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 void BM_SequentialStepping(benchmark::State& state) {
   const std::string& video = BenchVideo();
@@ -111,7 +112,7 @@ void BM_SequentialStepping(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   Report(state);
 }
-BENCHMARK(BM_SequentialStepping)->Unit(benchmark::kMillisecond)->Iterations(750);
+BENCHMARK(BM_SequentialStepping)->Unit(benchmark::kMillisecond)->Iterations(750)->UseRealTime();
 
 // Stepping through the whole video: peak memory stays that of a few frames.
 void BM_WholeVideoMemory(benchmark::State& state) {
@@ -124,7 +125,7 @@ void BM_WholeVideoMemory(benchmark::State& state) {
   }
   Report(state);
 }
-BENCHMARK(BM_WholeVideoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WholeVideoMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

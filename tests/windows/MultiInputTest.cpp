@@ -259,6 +259,17 @@ TEST_P(MultiInput, DeleteDropsTheVisibleFrameFromTheWindowOnly) {
   EXPECT_EQ(Slurp(FVideo), before);
 }
 
+TEST_P(MultiInput, TheLastFrameLeftCannotBeDeleted) {
+  for (int k = 0; k < 99; ++k) W->DeleteMenu->trigger();
+  EXPECT_EQ(W->FrameCount(), 1);
+  EXPECT_FALSE(W->DeleteMenu->isEnabled());
+  QTest::mouseClick(W->nextBtn, Qt::LeftButton);
+  EXPECT_EQ(Shown(), 100);
+  EXPECT_EQ(W->frameEdit->text(), "1");
+  EXPECT_EQ(W->TrackBar->value(), 1);
+  EXPECT_EQ(W->TrackBar->maximum(), 1);
+}
+
 TEST_P(MultiInput, CaptureAsksTheMainWindowAndClosingTellsIt) {
   QSignalSpy capture(W.data(), &TmultiF::Capture);
   QSignalSpy closed(W.data(), &TmultiF::Closed);
