@@ -167,6 +167,8 @@ void TmultiF::BuildNavigation() {
   column->addWidget(track.release());
   panel->setLayout(column.release());
   NavigatePanel = panel.get();
+  // Capture must never hide in the toolbar's overflow menu.
+  NavigatePanel->setMinimumWidth(NavigateTB->sizeHint().width());
 
   auto view = std::make_unique<QLabel>();
   view->setObjectName("ImageEnMView");

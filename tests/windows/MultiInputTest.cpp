@@ -284,13 +284,13 @@ TEST_P(MultiInput, CaptureAsksTheMainWindowAndClosingTellsIt) {
 }
 
 TEST_P(MultiInput, TheWindowPositionIsKept) {
-  W->setGeometry(120, 110, 400, 300);
+  W->setGeometry(120, 110, 700, 320);
   W->close();
   QTRY_VERIFY(W.isNull());
   ASSERT_TRUE(FIni);
   EXPECT_FALSE(FIni->ReadString("WinPos", "multiF", "").empty());
   W = new TmultiF(FVideo, Ref());
-  EXPECT_EQ(W->geometry().size(), QSize(400, 300));
+  EXPECT_EQ(W->geometry().size(), QSize(700, 320));
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, MultiInput, ::testing::Values(".avi", ".mov", ".mp4"),
