@@ -5,9 +5,12 @@
 // reused by every test program.
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -23,25 +26,47 @@ inline std::string VideoCodecArgs(const std::string& ext) {
 
 inline const std::string kDigits = "if(lt(X,32),40+20*trunc(N/10),40+20*mod(N,10))";
 
-// A path to a video of `frames` digit-numbered 64 x 48 frames at 25 per second; empty when ffmpeg
-// cannot make it.
-inline std::string NumberedVideo(const std::string& ext, int frames = 100) {
+// A path to a video of `frames` numbered 64 x 48 frames at 25 per second made with the
+// given codec options, named digits<frames><tag><ext>; empty when ffmpeg cannot make it.
+inline std::string NumberedVideoWith(const std::string& ext, const std::string& codecArgs,
+                                     const std::string& tag, int frames) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(MORVEX_BINARY_DIR) / "test-videos";
   std::error_code ec;
   fs::create_directories(dir, ec);
-  const fs::path out = dir / ("digits" + std::to_string(frames) + ext);
+  const fs::path out = dir / ("digits" + std::to_string(frames) + tag + ext);
   if (fs::exists(out)) return out.string();
   // Test programs may run at once: each writes its own file and renames it into place.
-  const fs::path part = dir / ("part" + std::to_string(::getpid()) + ext);
+  const fs::path part = dir / ("part" + std::to_string(::getpid()) + tag + ext);
   const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i \"nullsrc=s=64x48:r=25:d=" +
                           std::to_string(frames / 25.0) + ",format=rgb24,geq=r='" + kDigits +
                           "':g='" + kDigits + "':b='" + kDigits + "'\" -frames:v " +
-                          std::to_string(frames) + " -pix_fmt yuv420p " + VideoCodecArgs(ext) +
-                          " \"" + part.string() + "\"";
+                          std::to_string(frames) + " -pix_fmt yuv420p " + codecArgs + " \"" +
+                          part.string() + "\"";
   if (std::system(cmd.c_str()) != 0) return {};
   fs::rename(part, out, ec);
   return ec ? std::string() : out.string();
+}
+
+inline std::string NumberedVideo(const std::string& ext, int frames = 100) {
+  return NumberedVideoWith(ext, VideoCodecArgs(ext), "", frames);
+}
+
+// Motion JPEG in AVI, every frame a picture of its own, with frame `bad` (0-based) made
+// undecodable: its JPEG header is wiped.
+inline std::string VideoWithBadFrame(const std::string& path, int bad) {
+  const std::string src = NumberedVideoWith(".avi", "-c:v mjpeg -q:v 3", "-mjpeg", 100);
+  if (src.empty()) return {};
+  std::ifstream in(src, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t at = 0;
+  for (int k = 0; k <= bad; ++k) {
+    at = bytes.find("\xFF\xD8", k == 0 ? 0 : at + 2);
+    if (at == std::string::npos) return {};
+  }
+  std::fill_n(bytes.begin() + std::ptrdiff_t(at), 200, '\0');
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
 }
 
 // The frame number (0-based) a digit-numbered frame carries, read from its centre.

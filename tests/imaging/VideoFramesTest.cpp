@@ -113,6 +113,19 @@ TEST_F(VideoErrors, AVideoCutShortOpensWithTheFramesItStillHolds) {
   EXPECT_EQ(FrameNumberOf(v.Frame(last)), last);
 }
 
+TEST_F(VideoErrors, AFrameThatCannotBeDecodedGivesAClearMessageAndTheOthersStillShow) {
+  const std::string p = VideoWithBadFrame(Path("bad.avi"), 10);
+  ASSERT_FALSE(p.empty());
+  TVideoFrames v(p);
+  EXPECT_EQ(v.FrameCount(), 100);
+  EXPECT_EQ(FrameNumberOf(v.Frame(9)), 9);
+  EXPECT_EQ(MessageOf([&] { v.Frame(10); }), "Frame 11 of the video cannot be decoded:\n" + p);
+  EXPECT_EQ(FrameNumberOf(v.Frame(11)), 11);
+  EXPECT_EQ(FrameNumberOf(v.Frame(3)), 3);
+  EXPECT_EQ(MessageOf([&] { v.Frame(10); }), "Frame 11 of the video cannot be decoded:\n" + p);
+  EXPECT_EQ(FrameNumberOf(v.Frame(12)), 12);
+}
+
 TEST_F(VideoErrors, AFrameOutsideTheVideoIsRefusedWithItsNumber) {
   TVideoFrames v(NumberedVideo(".mp4"));
   EXPECT_EQ(MessageOf([&] { v.Frame(100); }),

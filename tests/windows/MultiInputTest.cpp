@@ -296,6 +296,33 @@ TEST_P(MultiInput, TheWindowPositionIsKept) {
 INSTANTIATE_TEST_SUITE_P(Containers, MultiInput, ::testing::Values(".avi", ".mov", ".mp4"),
                          [](const auto& info) { return info.param.substr(1); });
 
+TEST(MultiInputErrors, AFrameThatCannotBeDecodedGivesTheMessageAndTheWindowStaysPut) {
+  QTemporaryDir dir;
+  TScriptedDialogsScope dialogs;
+  const std::string p = VideoWithBadFrame(dir.filePath("bad.avi").toStdString(), 10);
+  ASSERT_FALSE(p.empty());
+  QPointer<TmultiF> w = new TmultiF(p, TIniRef{});
+  w->frameEdit->setText("10");
+  emit w->frameEdit->editingFinished();
+  EXPECT_EQ(FrameNumberOf(w->ShownImage()), 9);
+  QTest::mouseClick(w->nextBtn, Qt::LeftButton);
+  EXPECT_TRUE(dialogs->Shown("Frame 11 of the video cannot be decoded:\n" + p));
+  EXPECT_EQ(FrameNumberOf(w->ShownImage()), 9);
+  EXPECT_EQ(w->frameEdit->text(), "10");
+  EXPECT_EQ(w->TrackBar->value(), 10);
+  // Playing stops at it with the message.
+  dialogs->Clear();
+  QTest::mouseClick(w->firstBtn, Qt::LeftButton);
+  for (QAction* a : w->DelayGroup->actions())
+    if (a->text() == "None") a->trigger();
+  QTest::mouseClick(w->playBtn, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Playing(), 10000);
+  EXPECT_TRUE(dialogs->Shown("Frame 11 of the video cannot be decoded"));
+  EXPECT_EQ(w->VisibleFrame(), 9);
+  EXPECT_TRUE(w->playBtn->isEnabled());
+  delete w.data();
+}
+
 TEST(MultiInputErrors, ADamagedVideoGivesTheMessageAndNoWindow) {
   QTemporaryDir dir;
   const std::string p = dir.filePath("broken.mov").toStdString();
