@@ -106,7 +106,7 @@ void TMorvexF::OpenfileMenuClick() {
   FullFileName = *chosen;
   Directory = ExtractFilePath(FullFileName);
   if (IsVideoFile(FullFileName)) {
-    if (OpenVideoFile()) SetMode(EditMode);
+    OpenVideo(FullFileName);
     return;
   }
   if (multiF) multiF->close();

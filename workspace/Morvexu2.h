@@ -110,6 +110,8 @@ class TMorvexF : public QMainWindow {
   // Video input: the file kinds Open takes as videos, and the multimedia window closing.
   static bool IsVideoFile(const std::string& name);
   static std::string VideoFileFilter();
+  // Opens a video into the multimedia window (as Open does); false when it cannot be read.
+  bool OpenVideo(const std::string& path);
   void MultiFClosed();
   void LeftSBClick();
   void GotoMenuClick();

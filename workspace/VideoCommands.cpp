@@ -36,6 +36,14 @@ std::string TMorvexF::VideoFileFilter() {
          "Video for Windows (AVI)|*.avi";
 }
 
+bool TMorvexF::OpenVideo(const std::string& path) {
+  FullFileName = path;
+  Directory = ExtractFilePath(path);
+  if (!OpenVideoFile()) return false;
+  SetMode(EditMode);
+  return true;
+}
+
 bool TMorvexF::OpenVideoFile() {
   // The new window opens the video first: a file that is no video leaves everything as it was.
   TmultiF* w = nullptr;

@@ -186,6 +186,18 @@ TEST_F(TVideo, ADamagedVideoGivesTheMessageAndLeavesTheDataSetAsItWas) {
   EXPECT_EQ(Text(W->FileNamePanel), "   2: specimen2.png");
 }
 
+TEST_F(TVideo, AVideoNamedAtStartUpOpensLikeOneChosenInTheDialog) {
+  EXPECT_TRUE(W->OpenVideo(NumberedVideo(".mkv")));
+  ASSERT_TRUE(Multi());
+  EXPECT_EQ(SourceKind, 3);
+  EXPECT_EQ(CurrentSpecimen, 1);
+  EXPECT_EQ(MainFrame(), 1);
+  EXPECT_EQ(Text(W->FileNamePanel), "   1: * unsaved frame 1 *");
+  EXPECT_FALSE(W->OpenVideo(File("missing.mp4")));
+  EXPECT_TRUE(FDialogs->Shown("Cannot open the video file:\n" + File("missing.mp4")));
+  EXPECT_TRUE(Multi()) << "the window open before stays";
+}
+
 TEST_F(TVideo, TheOpenFilterAndTheExtensionTestTakeTodaysVideoFormats) {
   for (const char* name : {"a.avi", "a.MOV", "a.mp4", "a.M4V", "a.mkv", "a.WebM"})
     EXPECT_TRUE(TMorvexF::IsVideoFile(name)) << name;
