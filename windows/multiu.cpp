@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "imaging/VideoFrames.h"
@@ -71,7 +72,7 @@ TmultiF::TmultiF(const std::string& FullFileName, TIniRef ini, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   BuildMenus();
   BuildNavigation();
-  PlayTimer = new QTimer(this);
+  PlayTimer = std::make_unique<QTimer>(this).release();  // the window owns it
   connect(PlayTimer, &QTimer::timeout, this, &TmultiF::PlayTick);
   FormCreate(FullFileName);
 }
@@ -92,7 +93,7 @@ void TmultiF::BuildMenus() {
 
   QMenu* options = menuBar()->addMenu("&Options");
   QMenu* size = options->addMenu("Display size");
-  auto* sizes = new QActionGroup(this);
+  QActionGroup* sizes = std::make_unique<QActionGroup>(this).release();
   const auto addSize = [&](const char* text, void (TmultiF::*handler)()) {
     QAction* a = size->addAction(text);
     a->setCheckable(true);
@@ -107,7 +108,7 @@ void TmultiF::BuildMenus() {
   FullsizeMenu->setChecked(true);
 
   QMenu* delay = options->addMenu("Delay");
-  DelayGroup = new QActionGroup(this);
+  DelayGroup = std::make_unique<QActionGroup>(this).release();
   const std::pair<const char*, int> delays[] = {{"None", 0},  {"1/30", 33}, {"0.05", 50},
                                                 {"0.1", 100}, {"0.5", 500}, {"1", 1000}};
   for (const auto& [text, tag] : delays) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <memory>
 
 #include "digitize/ObjectLayer.h"
 #include "imaging/ImageView.h"
@@ -48,7 +49,8 @@ bool TMorvexF::OpenVideoFile() {
   // The new window opens the video first: a file that is no video leaves everything as it was.
   TmultiF* w = nullptr;
   try {
-    w = new TmultiF(FullFileName, ProgramIni());
+    // The window frees itself when closed.
+    w = std::make_unique<TmultiF>(FullFileName, ProgramIni()).release();
   } catch (const EVideoError& e) {
     Dialogs().ShowError(e.what());
     return false;

@@ -28,10 +28,10 @@ class MultiInput : public ::testing::TestWithParam<std::string> {
     FIniName = FDir.filePath("Morvex2.ini").toStdString();
     FVideo = NumberedVideo(GetParam());
     ASSERT_FALSE(FVideo.empty());
-    W = new TmultiF(FVideo, Ref());
+    W = std::make_unique<TmultiF>(FVideo, Ref()).release();
     W->show();
   }
-  void TearDown() override { delete W.data(); }
+  void TearDown() override { std::unique_ptr<TmultiF> owned(W.data()); }
   TIniRef Ref() { return TIniRef{&FIni, &FIniName}; }
   // The number the shown frame carries, 1-based like the frame box.
   int Shown() const { return FrameNumberOf(W->ShownImage()) + 1; }
@@ -289,7 +289,7 @@ TEST_P(MultiInput, TheWindowPositionIsKept) {
   QTRY_VERIFY(W.isNull());
   ASSERT_TRUE(FIni);
   EXPECT_FALSE(FIni->ReadString("WinPos", "multiF", "").empty());
-  W = new TmultiF(FVideo, Ref());
+  W = std::make_unique<TmultiF>(FVideo, Ref()).release();
   EXPECT_EQ(W->geometry().size(), QSize(700, 320));
 }
 
@@ -301,7 +301,7 @@ TEST(MultiInputErrors, AFrameThatCannotBeDecodedGivesTheMessageAndTheWindowStays
   TScriptedDialogsScope dialogs;
   const std::string p = VideoWithBadFrame(dir.filePath("bad.avi").toStdString(), 10);
   ASSERT_FALSE(p.empty());
-  QPointer<TmultiF> w = new TmultiF(p, TIniRef{});
+  auto w = std::make_unique<TmultiF>(p, TIniRef{});
   w->frameEdit->setText("10");
   emit w->frameEdit->editingFinished();
   EXPECT_EQ(FrameNumberOf(w->ShownImage()), 9);
@@ -320,7 +320,6 @@ TEST(MultiInputErrors, AFrameThatCannotBeDecodedGivesTheMessageAndTheWindowStays
   EXPECT_TRUE(dialogs->Shown("Frame 11 of the video cannot be decoded"));
   EXPECT_EQ(w->VisibleFrame(), 9);
   EXPECT_TRUE(w->playBtn->isEnabled());
-  delete w.data();
 }
 
 TEST(MultiInputErrors, ADamagedVideoGivesTheMessageAndNoWindow) {
