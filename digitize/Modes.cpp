@@ -117,10 +117,12 @@ void TMorvexF::SetMode(Tmode m) {
     if (look->ProfileOff) SetProfileOff();
     v.SetViewCursor(Screen().Cursors(look->Cursor == kModeCursor ? CursorIndex : look->Cursor));
     if (m == EditMode)
-      // A specimen without an image is named by its number.
-      SetStatus(ImageFileName.empty()
-                    ? Format(" Specimen: %3d", {CurrentSpecimen})
-                    : Format(" %3d: %s", {CurrentSpecimen, ExtractFileName(ImageFileName)}));
+      // A specimen without an image is named by its number, an unsaved video frame by its
+      // frame number.
+      SetStatus(!ImageFileName.empty()
+                    ? Format(" %3d: %s", {CurrentSpecimen, ExtractFileName(ImageFileName)})
+                : !FUnsavedFrame.empty() ? FUnsavedFrame
+                                         : Format(" Specimen: %3d", {CurrentSpecimen}));
     else if (look->Status)
       SetStatus(look->Status);
   }

@@ -14,6 +14,8 @@ PACKAGES=(
   # imaging
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
   libraw-dev libsane-dev sane-utils libsane1
+  # video frames (decoding) and the test videos (encoding)
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # end-to-end tests and inspection
   xvfb xauth xdotool x11-utils poppler-utils fonts-dejavu-core
 )

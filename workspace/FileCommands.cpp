@@ -89,8 +89,7 @@ std::optional<std::string> TMorvexF::ChooseInputFile(const std::string& title) {
   TFileDialogOptions o;
   o.Title = title;
   o.InitialDir = FolderExists(Directory) ? Directory : std::string();
-  // Video files join the filter when video input is there to open them.
-  o.Filter = "LMK files (LMK)|*.lmk|" + ImageFileFilter(true);
+  o.Filter = "LMK files (LMK)|*.lmk|" + ImageFileFilter(true) + "|" + VideoFileFilter();
   return Dialogs().OpenFile(o);
 }
 
@@ -107,9 +106,8 @@ void TMorvexF::OpenfileMenuClick() {
   StoreBackAndOfferSave();
   const std::optional<std::string> chosen = ChooseInputFile("Open");
   if (!chosen) return;
-  const std::string ext = UpperExt(*chosen);
-  if (ext == ".AVI" || ext == ".MOV") {
-    Dialogs().ShowError("Video input is not available yet:\n" + *chosen);
+  if (IsVideoFile(*chosen)) {
+    OpenVideo(*chosen);
     return;
   }
   if (multiF) multiF->close();
@@ -264,6 +262,7 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
   nSpecimens = 0;
   ActiveSpecimen = nullptr;
   SourceKind = 1;
+  FUnsavedFrame.clear();
   Directory = ExtractFilePath(FileName);
   DataFileName = ExtractFileName(FileName);
   setWindowTitle(QString::fromStdString(CaptionPrefix + DataFileName));
@@ -351,6 +350,7 @@ void TMorvexF::ShowBlankSpecimen(TSpecimen& specimen) {
 }
 
 bool TMorvexF::LoadSpecimen(int i) {
+  FUnsavedFrame.clear();
   nCurves = 0;
   OutlineList.reset();
   DiscardTrialOutline();
@@ -582,6 +582,7 @@ bool TMorvexF::PutSpecimen(int Current) {
 }
 
 void TMorvexF::AppendNewSpecimen() {
+  FUnsavedFrame.clear();
   ++CurrentSpecimen;
   ++nSpecimens;
   MyRemoveAllObjects();
@@ -630,6 +631,8 @@ void TMorvexF::RightSBClick() {
     if (CurrentSpecimen < count) {
       ++CurrentSpecimen;
       LoadSpecimen(CurrentSpecimen);
+    } else if (SourceKind == 3) {
+      CaptureVideoFrame();
     } else {
       AppendNewSpecimen();
     }

@@ -35,8 +35,8 @@ void ScheduleScreenshot(TMorvexF& main) {
   });
 }
 
-// A data file or image named on the command line (file managers pass it so) is opened once the
-// window is up; "-E" may come first.
+// A data file, image or video named on the command line (file managers pass it so) is opened once
+// the window is up; "-E" may come first.
 std::string FileArgument() {
   const std::vector<std::string>& a = ProgramArguments;
   std::size_t k = 1;
@@ -49,6 +49,10 @@ void OpenFileArgument(TMorvexF& main) {
   if (file.empty()) return;
   QTimer::singleShot(0, &main, [&main, file] {
     try {
+      if (TMorvexF::IsVideoFile(file)) {
+        main.OpenVideo(std::filesystem::absolute(file).string());
+        return;
+      }
       main.OpenDataFile(std::filesystem::absolute(file).string(), false);
       CurrentSpecimen = std::max(CurrentSpecimen, 1);
     } catch (const std::exception& e) {

@@ -605,6 +605,7 @@ void TMorvexF::FormClose() {
   if (lmkInfoF) lmkInfoF->close();
   if (lmkAboutF) lmkAboutF->close();
   if (ImageToolsF) ImageToolsF->close();
+  if (multiF) multiF->close();
   DataList.reset();
   ActiveSpecimen = nullptr;
   TrialOutline.reset();

@@ -14,6 +14,7 @@
 
 class QAction;
 class QActionGroup;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -118,6 +119,12 @@ class TMorvexF : public QMainWindow, private TToolContext {
   bool LoadSpecimen(int i);
   bool PutSpecimen(int Current);
   void RightSBClick();
+  // Video input: the file kinds Open takes as videos, and the multimedia window closing.
+  static bool IsVideoFile(const std::string& name);
+  static std::string VideoFileFilter();
+  // Opens a video into the multimedia window (as Open does); false when it cannot be read.
+  bool OpenVideo(const std::string& path);
+  void MultiFClosed();
   void LeftSBClick();
   void GotoMenuClick();
   void DeletecurrentspecimenMenuClick();
@@ -311,6 +318,9 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void ShowBlankSpecimen(TSpecimen& specimen);
   void ClearScreen();
   void AppendNewSpecimen();
+  bool OpenVideoFile();
+  void NewVideoSpecimen(const QImage& frame, int visible);
+  void CaptureVideoFrame();
   std::string ResolveImagePath(const std::string& stored) const;
   void BuildToolBar();
   void BuildStatusBar();
@@ -329,6 +339,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
   // over that file asks first.
   std::string FPartlyRead, FPartlyReadText;
   bool FLastReadPartial = false;
+  std::string FUnsavedFrame;         // the status text of a captured frame on screen, until it goes
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
   std::unique_ptr<TLandmarkTool> FLandmarkTool;
   std::unique_ptr<TMeasureTool> FMeasureTool;

@@ -60,8 +60,7 @@ TEST_F(TOpenStep, OpeningTheExampleShowsSpecimenOneWithItsObjectsAndPanels) {
   const std::string filter = FDialogs->LastFileOptions().Filter;
   EXPECT_EQ(filter.rfind("LMK files (LMK)|*.lmk|All graphics|", 0), 0u) << filter;
   EXPECT_NE(filter.find("|JPEG2000 (*.jp2)|*.jp2|"), std::string::npos) << filter;
-  // Video files are not offered while nothing can open them.
-  EXPECT_EQ(filter.find("*.avi"), std::string::npos) << filter;
+  EXPECT_NE(filter.find("*.avi"), std::string::npos) << filter;
   // Clicking the landmark-count panel sends it to the listing.
   QTest::mouseClick(W->nLMPanel, Qt::LeftButton);
   EXPECT_NE(ListingText().rfind(" #LM=4"), std::string::npos);
@@ -328,13 +327,6 @@ TEST_F(TOpenStep, UndoAndRedoItemsFollowTheImageProcessor) {
   W->LoadSpecimen(1);
   EXPECT_FALSE(W->UndoMenu->isEnabled());
   EXPECT_FALSE(W->RedoMenu->isEnabled());
-}
-
-TEST_F(TOpenStep, AVideoFileSaysVideoInputIsNotAvailable) {
-  Put(File("clip.mov"), "not a video");
-  Open(File("clip.mov"));
-  EXPECT_TRUE(FDialogs->Shown("Video input is not available yet"));
-  EXPECT_EQ(SourceKind, 0);
 }
 
 TEST_F(TOpenStep, KeysStepOnlyWhileTheButtonIsEnabled) {
