@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -191,6 +192,16 @@ bool TQtDialogs::Print(QPrinter& printer) {
   return dlg.exec() == QDialog::Accepted;
 }
 
+bool TQtDialogs::PrintPreview(const std::string& title,
+                              const std::function<void(QPrinter&)>& paint) {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog dlg(&printer, DialogParent());
+  dlg.setWindowTitle(Q(title));
+  QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                   [&paint](QPrinter* p) { paint(*p); });
+  return dlg.exec() == QDialog::Accepted;
+}
+
 std::optional<int> TQtDialogs::InputNumber(const std::string& caption, const std::string& label,
                                            int value, int min, int max) {
   bool ok = false;
@@ -325,6 +336,21 @@ bool TScriptedDialogs::Print(QPrinter& printer) {
     return true;
   }
   WrongAnswer("print dialog");
+}
+
+bool TScriptedDialogs::PrintPreview(const std::string& title,
+                                    const std::function<void(QPrinter&)>& paint) {
+  FRecords.push_back({"printpreview", title, ""});
+  auto a = Next("print preview \"" + title + "\"");
+  if (std::holds_alternative<TCancel>(a)) return false;
+  if (auto* p = std::get_if<TPrintTo>(&a)) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Q(p->PdfFile));
+    paint(printer);
+    return true;
+  }
+  WrongAnswer("print preview \"" + title + "\"");
 }
 
 std::optional<int> TScriptedDialogs::InputNumber(const std::string& caption,

@@ -98,6 +98,13 @@ void TMorvexF::BuildMenus() {
   SavejustoutlinesMenu->setEnabled(false);
   ClearfileMenu = item(file, "ClearfileMenu", "&Clear data...", &TMorvexF::ClearfileMenuClick);
   file->addSeparator();
+  SaveimageMenu = item(file, "SaveimageMenu", "Save &image as...", &TMorvexF::SaveimageMenuClick);
+  SaveScreenAsMenu =
+      item(file, "SaveScreenAsMenu", "Save screen as ...", &TMorvexF::SaveScreenAsMenuClick);
+  PrintimageMenu = item(file, "PrintimageMenu", "Print image...", &TMorvexF::PrintimageMenuClick);
+  PrintScreenMenu =
+      item(file, "PrintScreenMenu", "Print screen...", &TMorvexF::PrintScreenMenuClick);
+  file->addSeparator();
   eXit1 = file->addAction("e&Xit", this, &TMorvexF::eXit1Click);
   eXit1->setObjectName("eXit1");
   eXit1->setShortcut(QKeySequence::Quit);
@@ -109,6 +116,9 @@ void TMorvexF::BuildMenus() {
   RedoMenu = edit->addAction("&Redo ");
   RedoMenu->setObjectName("RedoMenu");
   RedoMenu->setEnabled(false);
+  edit->addSeparator();
+  CopyimageMenu = item(edit, "CopyimageMenu", "Copy image", &TMorvexF::CopyimageMenuClick);
+  CopyScreenMenu = item(edit, "CopyScreenMenu", "Copy screen", &TMorvexF::CopyScreenMenuClick);
 
   QMenu* specimen = menuBar()->addMenu("&Specimen");
   NextMenu = item(specimen, "NextMenu", "&Next ", &TMorvexF::RightSBClick);

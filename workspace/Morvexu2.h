@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TIEBitmap;
 class TImageView;
 class TlmkLstF;
 class TOutline;
@@ -117,6 +118,15 @@ class TMorvexF : public QMainWindow {
   // True while a file is being read or written; commands that would re-enter wait.
   bool Busy() const { return FBusy; }
 
+  // ---- the image: saving, copying, printing, scanning ----
+  void SaveimageMenuClick();
+  void SaveScreenAs(TImageView& view);
+  void SaveScreenAsMenuClick();
+  void CopyimageMenuClick();
+  void CopyScreenMenuClick();
+  void PrintimageMenuClick();
+  void PrintScreenMenuClick();
+
   // ---- saving, appending, clearing ----
   void SaveMenuClick();
   void SaveSBClick();
@@ -136,9 +146,15 @@ class TMorvexF : public QMainWindow {
   QAction* eXit1 = nullptr;
   QAction* SaveMenu = nullptr;
   QAction* SaveAsMenu = nullptr;
+  QAction* SaveimageMenu = nullptr;
+  QAction* SaveScreenAsMenu = nullptr;
+  QAction* PrintimageMenu = nullptr;
+  QAction* PrintScreenMenu = nullptr;
   // Edit menu.
   QAction* UndoMenu = nullptr;
   QAction* RedoMenu = nullptr;
+  QAction* CopyimageMenu = nullptr;
+  QAction* CopyScreenMenu = nullptr;
   // Specimen menu.
   QAction* NextMenu = nullptr;
   QAction* PreviousMenu = nullptr;
@@ -289,10 +305,12 @@ class TMorvexF : public QMainWindow {
   void ReadDecimalChar();
   void ReadStyle();
   int SafeIniInt(const std::string& section, const std::string& key, int def);
+  void PrintBitmap(const TIEBitmap& bmp, const std::string& title);
 
   std::unique_ptr<TlmkLstF> FListing;
   QActionGroup* FDecimalGroup = nullptr;
   bool FClosed = false;
   bool FBusy = false;
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
+  std::string FImageSaveName;        // the Save image command's own name
 };
