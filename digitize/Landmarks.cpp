@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "digitize/ObjectLayer.h"
+#include "digitize/ProfileTool.h"
 #include "imaging/ImageView.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -137,7 +138,7 @@ void TMorvexF::lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers
       if (right) SetMode(EditMode);
       break;
     case ProfileMode:
-      if (left) RebuildObjects = true;
+      RebuildObjects = FProfileTool->Press(Button, {}, x, y).Rebuild;
       break;
     case MeasureMode1:
       if (left) {
@@ -195,7 +196,11 @@ void TMorvexF::lmkPMimageMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int 
   xyPanel->setText(QString::fromStdString(PointerReadout(xScreen, yScreen)));
 }
 
-void TMorvexF::lmkPMimageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+void TMorvexF::lmkPMimageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,
+                                 int yScreen) {
+  if (CurrentMode == ProfileMode)
+    FProfileTool->Release(Button, Shift, lmkPMimage->XScr2Bmp(xScreen),
+                          lmkPMimage->YScr2Bmp(yScreen));
   if (CurrentMode == EditMode && TemplateActive && TemplateFirstObj < 0)
     TemplateFirstObj = OverObject;
   if (CurrentMode == PaintMode) UpdateMenu();

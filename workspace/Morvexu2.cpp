@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "digitize/ProfileTool.h"
+#include "digitize/ToolHost.h"
 #include "imaging/ImageView.h"
 #include "model/Errors.h"
 #include "platform/Cursors.h"
@@ -62,6 +64,9 @@ TMorvexF::TMorvexF(QWidget* parent) : QMainWindow(parent) {
   BuildPopupMenus();
   BuildStatusBar();
   BuildImageView();
+  FToolHost = std::make_unique<TToolHost>(*this);
+  FProfileTool =
+      std::make_unique<TProfileTool>(*FToolHost, [this](int x, int y) { ProfileAt(x, y); });
   MorvexF = this;
   SetApplicationMainWindow(this);
   FormCreate();

@@ -19,6 +19,8 @@ class QToolBar;
 class QToolButton;
 class TIEBitmap;
 class TImageView;
+class TImageProfileF;
+class TProfileTool;
 class TlmkLstF;
 class TOutline;
 struct TLayerStyle;
@@ -65,6 +67,10 @@ class TMorvexF : public QMainWindow {
   void AnglemodeMenuClick();
   void horizontalProfileModeMenuClick();
   void verticalProfileModeMenuClick();
+  // The profile window, created when there is none.
+  TImageProfileF& ProfileWindow();
+  // Samples the profile at a bitmap point, reopening the window if the user closed it.
+  void ProfileAt(int x, int y);
 
   // ---- object layer ----
   int AddLMobject(int xBMP, int yBMP);
@@ -263,6 +269,7 @@ class TMorvexF : public QMainWindow {
 
  private:
   class TBusyScope;
+  class TToolHost;
   void BuildMenus();
   void BuildModeControls();
   void BuildPopupMenus();
@@ -313,4 +320,6 @@ class TMorvexF : public QMainWindow {
   bool FBusy = false;
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
   std::string FImageSaveName;        // the Save image command's own name
+  std::unique_ptr<TToolHost> FToolHost;
+  std::unique_ptr<TProfileTool> FProfileTool;
 };
