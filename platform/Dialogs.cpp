@@ -223,6 +223,19 @@ TFileExistsChoice TQtDialogs::FileExists(const std::string& fullName) {
   return TFileExistsChoice::Cancel;
 }
 
+std::optional<int> TQtDialogs::ChooseItem(const std::string& caption, const std::string& label,
+                                          const std::vector<std::string>& items) {
+  QStringList list;
+  for (const auto& i : items) list << Q(i);
+  bool ok = false;
+  const QString chosen =
+      QInputDialog::getItem(DialogParent(), Q(caption), Q(label), list, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  const auto at = list.indexOf(chosen);
+  if (at < 0) return std::nullopt;
+  return static_cast<int>(at);
+}
+
 void TQtDialogs::OpenDocument(const std::string& target) {
   QUrl url(Q(target));
   if (url.scheme().isEmpty() || url.scheme().size() == 1) url = QUrl::fromLocalFile(Q(target));
@@ -371,6 +384,21 @@ TFileExistsChoice TScriptedDialogs::FileExists(const std::string& fullName) {
   if (std::holds_alternative<TCancel>(a)) return TFileExistsChoice::Cancel;
   if (auto* c = std::get_if<TFileExistsChoice>(&a)) return *c;
   WrongAnswer("file-exists dialog");
+}
+
+std::optional<int> TScriptedDialogs::ChooseItem(const std::string& caption,
+                                                const std::string& label,
+                                                const std::vector<std::string>& items) {
+  std::string text = label;
+  for (const auto& i : items) text += "\n" + i;
+  FRecords.push_back({"choose", caption, text});
+  auto a = Next("choice \"" + caption + "\"");
+  if (std::holds_alternative<TCancel>(a)) return std::nullopt;
+  if (auto* n = std::get_if<int>(&a)) {
+    if (*n < 0 || static_cast<std::size_t>(*n) >= items.size()) return std::nullopt;
+    return *n;
+  }
+  WrongAnswer("choice \"" + caption + "\"");
 }
 
 void TScriptedDialogs::OpenDocument(const std::string& target) {

@@ -49,6 +49,9 @@ class TDialogs {
   virtual std::optional<int> InputNumber(const std::string& caption, const std::string& label,
                                          int value, int min, int max) = 0;
   virtual TFileExistsChoice FileExists(const std::string& fullName) = 0;
+  // One of items (at least one), by its index; nothing on Cancel.
+  virtual std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
+                                        const std::vector<std::string>& items) = 0;
   // The shell's "open" action for a document or web address.
   virtual void OpenDocument(const std::string& target) = 0;
   virtual void Sound(TMsgKind kind) = 0;
@@ -92,6 +95,8 @@ class TQtDialogs : public TDialogs {
   std::optional<int> InputNumber(const std::string& caption, const std::string& label, int value,
                                  int min, int max) override;
   TFileExistsChoice FileExists(const std::string& fullName) override;
+  std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
+                                const std::vector<std::string>& items) override;
   void OpenDocument(const std::string& target) override;
   void Sound(TMsgKind kind) override;
 };
@@ -127,6 +132,8 @@ class TScriptedDialogs : public TDialogs {
   void QueueNumber(int n) { Queue(n); }
   void QueueColor(const QColor& c) { Queue(c); }
   void QueueFileExists(TFileExistsChoice c) { Queue(c); }
+  // The item choice answers with an index (an int) or Cancel.
+  void QueueChoice(int index) { Queue(index); }
   // The print (or print preview) dialog answers "print" and sends the output to a PDF file.
   void QueuePrintTo(const std::string& pdfFile) { Queue(TPrintTo{pdfFile}); }
 
@@ -150,6 +157,8 @@ class TScriptedDialogs : public TDialogs {
   std::optional<int> InputNumber(const std::string& caption, const std::string& label, int value,
                                  int min, int max) override;
   TFileExistsChoice FileExists(const std::string& fullName) override;
+  std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
+                                const std::vector<std::string>& items) override;
   void OpenDocument(const std::string& target) override;
   void Sound(TMsgKind kind) override;
 

@@ -468,7 +468,7 @@ bool TMorvexF::PutSpecimen(int Current) {
   return true;
 }
 
-void TMorvexF::AppendNewSpecimen() {
+void TMorvexF::AppendNewSpecimen(TIEBitmap* scan) {
   ++CurrentSpecimen;
   ++nSpecimens;
   MyRemoveAllObjects();
@@ -479,13 +479,25 @@ void TMorvexF::AppendNewSpecimen() {
   ZoomEdit->setText(QString::fromStdString(Format("%g", {ZoomFactor})));
   Scale = ZoomFactor;
   ImageChanged = DataChanged = SpecimenChanged = true;
-  ImageWidth = lmkPMimage->viewport()->width();
-  ImageHeight = lmkPMimage->viewport()->height();
-  lmkPMimage->SetBlankSize(ImageWidth, ImageHeight);
+  if (scan) {
+    lmkPMimage->IEBitmap() = std::move(*scan);
+    lmkPMimage->ImageChanged();
+    lmkPMimage->Proc().ClearAllUndo();
+    lmkPMimage->Proc().ClearAllRedo();
+    UpdateMenu();
+    ImageWidth = lmkPMimage->IEBitmap().Width();
+    ImageHeight = lmkPMimage->IEBitmap().Height();
+  } else {
+    ImageWidth = lmkPMimage->viewport()->width();
+    ImageHeight = lmkPMimage->viewport()->height();
+    lmkPMimage->SetBlankSize(ImageWidth, ImageHeight);
+  }
   ActiveSpecimen->SetBaseY(ImageHeight);
   ImageFileName.clear();
   ImagePathName.clear();
-  FileNamePanel->setText(QString::fromStdString(Format(" Specimen: %3d", {CurrentSpecimen})));
+  FileNamePanel->setText(
+      QString::fromStdString(scan ? Format(" %3d: %s", {CurrentSpecimen, "* unsaved scan *"})
+                                  : Format(" Specimen: %3d", {CurrentSpecimen})));
   if (!TemplateMenu->isChecked()) {
     nLM = nCurves = 0;
     LastCurveArea = LastCurveLength = 0;
@@ -513,12 +525,16 @@ void TMorvexF::RightSBClick() {
       DataList = std::make_unique<TdataList>();
       EnableSaveCommands();
     }
+    // A scan that fails or is cancelled leaves the data set as it was.
+    TIEBitmap scan;
+    const bool scanning = SourceKind == 2 && CurrentSpecimen >= count;
+    if (scanning && !ScanImage(scan)) return;
     PrevSpecimen = CurrentSpecimen;
     if (CurrentSpecimen < count) {
       ++CurrentSpecimen;
       LoadSpecimen(CurrentSpecimen);
     } else {
-      AppendNewSpecimen();
+      AppendNewSpecimen(scanning ? &scan : nullptr);
     }
     if (CurrentSpecimen > 1) EnablePrevious(true);
   }

@@ -91,6 +91,7 @@ void TMorvexF::BuildMenus() {
   QMenu* input = file->addMenu("Input source");
   OpenfileMenu = item(input, "OpenfileMenu", "&File...", &TMorvexF::OpenfileMenuClick);
   OpenfileMenu->setShortcut(QKeySequence::Open);
+  ScannerMenu = item(input, "ScannerMenu", "Scanner...", &TMorvexF::ScannerMenuClick);
   AppendfileMenu =
       item(file, "AppendfileMenu", "Append lmk file ...", &TMorvexF::AppendfileMenuClick);
   AppendfileMenu->setStatusTip("Append to current file");

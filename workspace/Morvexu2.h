@@ -132,6 +132,7 @@ class TMorvexF : public QMainWindow {
   void CopyScreenMenuClick();
   void PrintimageMenuClick();
   void PrintScreenMenuClick();
+  void ScannerMenuClick();
 
   // ---- saving, appending, clearing ----
   void SaveMenuClick();
@@ -146,6 +147,7 @@ class TMorvexF : public QMainWindow {
 
   // File menu.
   QAction* OpenfileMenu = nullptr;
+  QAction* ScannerMenu = nullptr;
   QAction* AppendfileMenu = nullptr;
   QAction* ClearfileMenu = nullptr;
   QAction* SavejustoutlinesMenu = nullptr;
@@ -303,7 +305,10 @@ class TMorvexF : public QMainWindow {
   void AfterOpenReadWalk(bool& constrained, bool& anyOutlines);
   void ShowBlankSpecimen(TSpecimen& specimen);
   void ClearScreen();
-  void AppendNewSpecimen();
+  // A new empty specimen at the end; with the image scanned for it when there is one.
+  void AppendNewSpecimen(TIEBitmap* scan = nullptr);
+  // A new image from the chosen scanner, with progress; false (after saying why) when it failed.
+  bool ScanImage(TIEBitmap& out);
   std::string ResolveImagePath(const std::string& stored) const;
   void BuildToolBar();
   void BuildStatusBar();
@@ -318,8 +323,10 @@ class TMorvexF : public QMainWindow {
   QActionGroup* FDecimalGroup = nullptr;
   bool FClosed = false;
   bool FBusy = false;
-  QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
-  std::string FImageSaveName;        // the Save image command's own name
+  QToolButton* FModeDown = nullptr;         // the mode button SetMode last set down
+  std::string FImageSaveName;               // the Save image command's own name
+  std::string FScanDevice;                  // the scanner chosen, by its SANE name
+  std::unique_ptr<TIEBitmap> FPendingScan;  // the first scan, taken before the data set changed
   std::unique_ptr<TToolHost> FToolHost;
   std::unique_ptr<TProfileTool> FProfileTool;
 };
