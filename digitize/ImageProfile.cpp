@@ -93,6 +93,9 @@ TImageProfileF::TImageProfileF(std::function<const TIEBitmap&()> bitmap,
   QMenu* edit = menuBar()->addMenu("&Edit");
   CopyMenu = edit->addAction("Copy", this, &TImageProfileF::CopyMenuClick);
   CopyMenu->setObjectName("CopyMenu");
+  // Nothing to save or copy until a profile was sampled.
+  SaveimageMenu->setEnabled(false);
+  CopyMenu->setEnabled(false);
   auto pb = std::make_unique<TProfilePaintBox>(*this);
   ProfilePB = pb.get();
   setCentralWidget(pb.release());
@@ -114,6 +117,8 @@ void TImageProfileF::sample(int x, int y) {
     y = std::clamp(y, 0, rows - 1);
     Fprofile = SampleProfile(grid, x, y, FVertical(), FProfileWidth);
   }
+  SaveimageMenu->setEnabled(!Fprofile.Values.empty());
+  CopyMenu->setEnabled(!Fprofile.Values.empty());
   FitToPlot();
   ProfilePB->update();
 }

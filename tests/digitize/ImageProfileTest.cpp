@@ -123,10 +123,14 @@ TEST_F(ImageProfile, SavedAsBmpInAnyCaseAndRefusedOtherwise) {
   Fill(30, 40, [](int x, int) { return x * 3; });
   auto w = Window(true);
   // Nothing sampled: nothing to save or copy, and no dialog.
+  EXPECT_FALSE(w->SaveimageMenu->isEnabled());
+  EXPECT_FALSE(w->CopyMenu->isEnabled());
   w->SaveimageMenuClick();
   w->CopyMenuClick();
   EXPECT_TRUE(FDialogs->Records().empty());
   w->sample(10, 0);
+  EXPECT_TRUE(w->SaveimageMenu->isEnabled());
+  EXPECT_TRUE(w->CopyMenu->isEnabled());
   FDialogs->QueueFile(Path("plot.bmp"));
   w->SaveimageMenuClick();
   EXPECT_EQ(FDialogs->LastFileOptions().Filter, "BMP files (*.BMP)|*.BMP");

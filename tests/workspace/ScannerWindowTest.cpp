@@ -45,6 +45,12 @@ TEST_F(ScannerWindow, EachNextPastTheLastScansANewSpecimen) {
   }
   EXPECT_TRUE(W->PreviousMenu->isEnabled());
   EXPECT_EQ(FDialogs->Pending(), 0u);
+  // The screen of a scan that has no file yet becomes its image.
+  FDialogs->QueueFile(File("scan4.png"));
+  W->SaveScreenAsMenuClick();
+  EXPECT_EQ(ImageFileName, File("scan4.png"));
+  QImage saved(QString::fromStdString(File("scan4.png")));
+  EXPECT_EQ(saved.size(), QSize(kSaneTestWidth, kSaneTestHeight));
 }
 
 TEST_F(ScannerWindow, CancelInTheSourceChoiceDisablesTheItemAndKeepsTheData) {
