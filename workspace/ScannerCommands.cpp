@@ -1,17 +1,13 @@
 // New specimens from a scanner: choosing the source and scanning one image per new specimen.
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProgressDialog>
-#include <chrono>
-#include <thread>
 
 #include "imaging/ImageView.h"
 #include "imaging/Scanner.h"
 #include "platform/Dialogs.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
+#include "workspace/ScannerWait.h"
 
 namespace {
 
@@ -19,57 +15,6 @@ namespace {
 constexpr qint64 kListWaitMs = 20000;   // the list of devices, in all
 constexpr qint64 kStallWaitMs = 30000;  // a scan that sends nothing
 constexpr qint64 kCancelWaitMs = 5000;  // a scan asked to stop
-
-// Waits for the task with a cancellable progress dialog, letting the window's events run.
-bool WaitFor(TScanTask& t, QWidget* parent, const char* label, qint64 totalLimit,
-             std::string& error) {
-  QProgressDialog dlg(label, "Cancel", 0, 1000, parent);
-  dlg.setObjectName("ScanProgress");
-  dlg.setAccessibleName(label);
-  dlg.setWindowTitle("Scanner");
-  dlg.setWindowModality(Qt::WindowModal);
-  dlg.setMinimumDuration(400);
-  dlg.setValue(0);
-  QElapsedTimer total, quiet, cancelling;
-  total.start();
-  quiet.start();
-  long long last = 0;
-  while (!t.Done()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (dlg.wasCanceled() && !t.Cancelled()) {
-      t.Cancel();
-      cancelling.start();
-    }
-    if (t.Received() != last) {
-      last = t.Received();
-      quiet.restart();
-    }
-    if (t.Expected() > 0)
-      dlg.setValue(static_cast<int>(std::min(999LL, last * 1000 / t.Expected())));
-    if (t.Cancelled() && cancelling.isValid() && cancelling.elapsed() > kCancelWaitMs) {
-      error = "Scan cancelled";
-      return false;
-    }
-    if (totalLimit > 0 && total.elapsed() > totalLimit) {
-      t.Cancel();
-      error =
-          "The scanners did not answer within " + std::to_string(totalLimit / 1000) + " seconds.";
-      return false;
-    }
-    if (totalLimit == 0 && quiet.elapsed() > kStallWaitMs) {
-      t.Cancel();
-      error = "The scanner stopped answering: nothing came for " +
-              std::to_string(kStallWaitMs / 1000) + " seconds.";
-      return false;
-    }
-  }
-  if (!t.Ok()) {
-    error = t.Error();
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -82,7 +27,7 @@ bool TMorvexF::ScanImage(TIEBitmap& out) {
   if (FScanDevice.empty()) return false;
   const std::shared_ptr<TScanTask> task = StartScan(FScanDevice);
   std::string error;
-  if (!WaitFor(*task, this, "Scanning...", 0, error)) {
+  if (!WaitForScanTask(*task, this, "Scanning...", {0, kStallWaitMs, kCancelWaitMs}, error)) {
     if (!task->Cancelled() || error != "Scan cancelled") Dialogs().ShowError(error);
     return false;
   }
@@ -100,7 +45,8 @@ void TMorvexF::ScannerMenuClick() {
   const std::shared_ptr<TScanTask> list = StartListScanDevices();
   std::string error;
   std::vector<TScanDevice> devices;
-  if (WaitFor(*list, this, "Looking for scanners...", kListWaitMs, error))
+  if (WaitForScanTask(*list, this, "Looking for scanners...", {kListWaitMs, 0, kCancelWaitMs},
+                      error))
     devices = list->Devices();
   else
     Dialogs().ShowError(error);
