@@ -133,6 +133,9 @@ class TMorvexF : public QMainWindow {
   void PrintimageMenuClick();
   void PrintScreenMenuClick();
   void ScannerMenuClick();
+  // The scanner chosen in the source choice, by its SANE name ("" before any choice).
+  const std::string& ScanSource() const { return FScanDevice; }
+  void SetScanSource(const std::string& device) { FScanDevice = device; }
 
   // ---- saving, appending, clearing ----
   void SaveMenuClick();

@@ -53,6 +53,23 @@ TEST_F(ScannerWindow, EachNextPastTheLastScansANewSpecimen) {
   EXPECT_EQ(saved.size(), QSize(kSaneTestWidth, kSaneTestHeight));
 }
 
+TEST_F(ScannerWindow, AFailedScanLeavesTheDataSetAsItWas) {
+  FDialogs->QueueChoice(0);
+  W->ScannerMenuClick();
+  ASSERT_EQ(DataList->Count(), 1);
+  EXPECT_EQ(W->ScanSource(), "test:0");
+  // The scanner goes away: Next says why and adds nothing.
+  W->SetScanSource("nosuchbackend:7");
+  FDialogs->Clear();
+  FDialogs->QueueNo();  // the scan left behind is not saved
+  W->RightSBClick();
+  EXPECT_TRUE(FDialogs->Shown("Cannot open the scanner nosuchbackend:7"));
+  EXPECT_EQ(DataList->Count(), 1);
+  EXPECT_EQ(CurrentSpecimen, 1);
+  EXPECT_EQ(View().IEBitmap().Height(), kSaneTestHeight);
+  EXPECT_EQ(FDialogs->Pending(), 0u);
+}
+
 TEST_F(ScannerWindow, CancelInTheSourceChoiceDisablesTheItemAndKeepsTheData) {
   Open(CopyExamples());
   ASSERT_EQ(DataList->Count(), 3);
