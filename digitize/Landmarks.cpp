@@ -95,7 +95,7 @@ void TMorvexF::OpenEditMenu(int x, int y) {
   PopupAtCursor(EditPopupMenu);
 }
 
-void TMorvexF::lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int xScreen,
+void TMorvexF::lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,
                                    int yScreen) {
   RebuildObjects = false;
   const int x = lmkPMimage->XScr2Bmp(xScreen), y = lmkPMimage->YScr2Bmp(yScreen);
@@ -138,7 +138,7 @@ void TMorvexF::lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers
       if (right) SetMode(EditMode);
       break;
     case ProfileMode:
-      RebuildObjects = FProfileTool->Press(Button, {}, x, y).Rebuild;
+      RebuildObjects = FProfileTool->Press(Button, Shift, x, y).Rebuild;
       break;
     case MeasureMode1:
       if (left) {
