@@ -615,7 +615,7 @@ bool TMorvexF::SaveImageAs(std::string& name) {
   o.Title = "Save image file";
   o.InitialDir = Directory;
   o.FileName = ExtractFileName(name);
-  o.Filter = ImageFileFilter(false);
+  o.Filter = ImageSaveDialogFilter(false);
   const std::optional<std::string> chosen = Dialogs().SaveFile(o);
   if (!chosen) return false;
   const std::string ext = ExtractFileExt(*chosen);

@@ -115,6 +115,11 @@ TEST_F(ImageCommands, EveryWritableExtensionReadsBackWithTheSameSize) {
   }
   EXPECT_EQ(FDialogs->LastFileOptions().Title, "Save image file");
   EXPECT_EQ(FDialogs->LastFileOptions().Filter.find("*.emf"), std::string::npos);
+  // Every family is offered, those we cannot write included (they are refused when chosen).
+  for (const char* entry :
+       {"Raw camera formats (*.dng;*.cr2;*.crw;*.dcr;*.mrw;*.nef)", "Video for Windows (*.avi)",
+        "JPEG Bitmap (*.jpg;*.jpeg;*.jpe)", "TIFF Bitmap (*.tif;*.tiff;*.fax;*.g3n;*.g3f)"})
+    EXPECT_NE(FDialogs->LastFileOptions().Filter.find(entry), std::string::npos) << entry;
 }
 
 TEST_F(ImageCommands, JpegQualityEightyIsInTheFile) {
