@@ -10,6 +10,7 @@
 
 #include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
+#include "digitize/ProfileTool.h"
 #include "imaging/ImageView.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -96,9 +97,6 @@ TPressResult TMorvexF::PressWithoutTool(Qt::MouseButton button) {
       break;
     case PaintMode:
       if (button == Qt::RightButton) SetMode(EditMode);
-      break;
-    case ProfileMode:
-      r.Rebuild = button == Qt::LeftButton;
       break;
     default:
       break;

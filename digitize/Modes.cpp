@@ -6,8 +6,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "digitize/ImageProfile.h"
 #include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
+#include "digitize/ProfileTool.h"
 #include "imaging/ImageView.h"
 #include "model/Text.h"
 #include "outline/MeasureTool.h"
@@ -101,6 +103,8 @@ TTool* TMorvexF::ToolFor(Tmode m) const {
     case AngleMode2:
     case AngleMode3:
       return FMeasureTool.get();
+    case ProfileMode:
+      return FProfileTool.get();
     default:
       return nullptr;
   }
@@ -221,9 +225,27 @@ void TMorvexF::AnglemodeMenuClick() {
   if (HasSpecimen()) SetMode(AngleMode1);
 }
 
+TImageProfileF& TMorvexF::ProfileWindow() {
+  auto* w = static_cast<TImageProfileF*>(ImageProfileF.data());
+  if (!w) {
+    auto made = std::make_unique<TImageProfileF>(
+        [this]() -> const TIEBitmap& { return lmkPMimage->IEBitmap(); },
+        [this] { return !horizontalProfileModeMenu->isChecked(); }, this);
+    w = made.release();  // frees itself when closed; ImageProfileF clears then
+    ImageProfileF = w;
+  }
+  w->show();
+  return *w;
+}
+
+void TMorvexF::ProfileAt(int x, int y) {
+  ProfileWindow().sample(x, y);
+}
+
 void TMorvexF::horizontalProfileModeMenuClick() {
   if (horizontalProfileModeMenu->isChecked()) {
     verticalProfileModeMenu->setChecked(false);
+    ProfileWindow();
     SetMode(ProfileMode);
   } else {
     SetMode(EditMode);
@@ -233,6 +255,7 @@ void TMorvexF::horizontalProfileModeMenuClick() {
 void TMorvexF::verticalProfileModeMenuClick() {
   if (verticalProfileModeMenu->isChecked()) {
     horizontalProfileModeMenu->setChecked(false);
+    ProfileWindow();
     SetMode(ProfileMode);
   } else {
     SetMode(EditMode);

@@ -2,21 +2,26 @@
 
 #include <libraw/libraw.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include "imaging/QtBitmap.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -275,6 +280,7 @@ bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
   }
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
+  out.close();
   if (!out) {
     error = "Cannot write image file: " + path;
     return false;
@@ -680,6 +686,9 @@ bool WriteTarga(const std::string& path, const TIEBitmap& bmp, std::string& erro
       }
     }
   }
+  // The version 2 footer (no extension or developer area), which some readers insist on.
+  static const char footer[] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";
+  out.insert(out.end(), footer, footer + sizeof footer);  // with its closing zero
   return WriteBytes(path, out, error);
 }
 
@@ -860,7 +869,11 @@ bool LoadWithQt(const std::string& path, const char* format, TIEBitmap& bmp, std
 
 bool SaveWithQt(const std::string& path, const char* format, const QImage& img,
                 std::string& error) {
-  QImageWriter writer(QString::fromStdString(path), format);
+  // Encoded in memory first: Qt's writers do not report a file write that failed.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
   if (std::strcmp(format, "jpeg") == 0) {
     writer.setQuality(GJpegQuality);
     writer.setOptimizedWrite(true);
@@ -869,7 +882,8 @@ bool SaveWithQt(const std::string& path, const char* format, const QImage& img,
     error = "Cannot write image file: " + path + "\n" + writer.errorString().toStdString();
     return false;
   }
-  return true;
+  const auto* p = reinterpret_cast<const unsigned char*>(encoded.constData());
+  return WriteBytes(path, std::vector<unsigned char>(p, p + encoded.size()), error);
 }
 
 }  // namespace
@@ -1035,8 +1049,10 @@ bool ReadImageHeader(const std::string& path, int& width, int& height, std::stri
 
 namespace {
 
-bool SaveImageFileUnguarded(const std::string& path, const TIEBitmap& bmp, std::string& error) {
-  const std::string ext = ImageExtensionOf(path);
+// The type follows the extension of `target`; the bytes go to `path`.
+bool SaveImageFileUnguarded(const std::string& target, const std::string& path,
+                            const TIEBitmap& bmp, std::string& error) {
+  const std::string ext = ImageExtensionOf(target);
   if (!CanWriteImageExtension(ext)) {
     error = "Unsupported output file type (." + ext + "): " + RefusalFor(ext, true);
     return false;
@@ -1113,14 +1129,51 @@ bool SaveImageFileUnguarded(const std::string& path, const TIEBitmap& bmp, std::
 }  // namespace
 
 bool SaveImageFile(const std::string& path, const TIEBitmap& bmp, std::string& error) {
+  const std::string ext = ImageExtensionOf(path);
+  if (!CanWriteImageExtension(ext)) {
+    error = "Unsupported output file type (." + ext + "): " + RefusalFor(ext, true);
+    return false;
+  }
+  // Written beside the target and renamed over it only when complete, so that a failed save
+  // leaves no partial file and the previous file of that name whole.
+  QFileInfo fi(QString::fromStdString(path));
+  QString temp;
+  {
+    QTemporaryFile t(fi.absolutePath() + "/." + fi.fileName() + ".XXXXXX");
+    t.setAutoRemove(false);
+    if (!t.open()) {
+      error = "Cannot create image file: " + path + "\n" + t.errorString().toStdString();
+      return false;
+    }
+    temp = t.fileName();
+  }
+  const std::string tempPath = temp.toStdString();
+  bool ok = false;
   try {
-    return SaveImageFileUnguarded(path, bmp, error);
+    ok = SaveImageFileUnguarded(path, tempPath, bmp, error);
   } catch (const std::bad_alloc&) {
     error = "Not enough memory to save image file: " + path;
   } catch (const std::exception& e) {
     error = "Cannot write image file: " + path + "\n" + e.what();
   }
-  return false;
+  std::error_code ec;
+  if (ok) {
+    // Keep the permissions a new file would get rather than the temporary file's 0600.
+    const mode_t mask = umask(0);
+    umask(mask);
+    std::filesystem::permissions(tempPath, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
+    std::filesystem::rename(tempPath, path, ec);
+    if (ec) {
+      error = "Cannot write image file: " + path + "\n" + ec.message();
+      ok = false;
+    }
+  }
+  if (!ok) {
+    std::filesystem::remove(tempPath, ec);
+    for (auto at = error.find(tempPath); at != std::string::npos; at = error.find(tempPath))
+      error.replace(at, tempPath.size(), path);
+  }
+  return ok;
 }
 
 const std::vector<TImageFamily>& ImageFamilies() {
@@ -1166,6 +1219,40 @@ std::string ImageFileFilter(bool forOpen) {
     if (!all.empty()) all += ";";
     all += pats;
     entries += "|" + fam.Name + " (" + pats + ")|" + pats;
+  }
+  return "All graphics|" + all + entries;
+}
+
+std::string ImageSaveDialogFilter(bool withMetafiles) {
+  struct TEntry {
+    const char* Name;
+    std::vector<std::string> Exts;
+  };
+  std::vector<TEntry> families = {
+      {"TIFF Bitmap", {"tif", "tiff", "fax", "g3n", "g3f"}},
+      {"GIF", {"gif"}},
+      {"JPEG Bitmap", {"jpg", "jpeg", "jpe"}},
+      {"PaintBrush", {"pcx"}},
+      {"Windows Bitmap", {"bmp", "dib", "rle"}},
+      {"Portable Network Graphics", {"png"}},
+      {"Raw camera formats", {"dng", "cr2", "crw", "dcr", "mrw", "nef"}},
+      {"Targa Bitmap", {"tga", "targa", "vda", "icb", "vst", "pix"}},
+      {"Portable Pixmap, GrayMap, BitMap", {"pxm", "ppm", "pgm", "pbm"}},
+      {"Wireless Bitmap", {"wbmp"}},
+      {"JPEG2000", {"jp2"}},
+      {"JPEG2000 Code Stream", {"j2k", "jpc", "j2c"}},
+      {"Video for Windows", {"avi"}},
+  };
+  if (withMetafiles) {
+    families.push_back({"Windows Metafile", {"wmf"}});
+    families.push_back({"Enhanced Windows Metafile", {"emf"}});
+  }
+  std::string all, entries;
+  for (const auto& f : families) {
+    std::string pats;
+    for (const auto& e : f.Exts) pats += (pats.empty() ? "*." : ";*.") + e;
+    all += (all.empty() ? "" : ";") + pats;
+    entries += "|" + std::string(f.Name) + " (" + pats + ")|" + pats;
   }
   return "All graphics|" + all + entries;
 }

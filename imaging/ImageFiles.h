@@ -48,5 +48,10 @@ const std::vector<TImageFamily>& ImageFamilies();
 // (forOpen) or written, with "All graphics" first.
 std::string ImageFileFilter(bool forOpen);
 
+// The save dialog's filter: "All graphics" and every family of image output in the program's
+// order, with the two metafile families for the screen. A type chosen from it that we cannot
+// write is refused when saving, with the program's message.
+std::string ImageSaveDialogFilter(bool withMetafiles);
+
 // Lower-case extension without the dot ("" when there is none).
 std::string ImageExtensionOf(const std::string& path);

@@ -651,17 +651,25 @@ void TImageView::CopyObjectsToBack() {
   ImageChanged();
 }
 
-void TImageView::CopyToClipboard(bool withObjects) {
-  if (FBitmap.IsEmpty()) return;
-  if (!withObjects) {
-    QGuiApplication::clipboard()->setImage(
-        BitmapToQImage(FBitmap).convertToFormat(QImage::Format_RGB32));
-    return;
-  }
+TIEBitmap TImageView::BitmapWithObjects() {
+  if (FBitmap.IsEmpty()) return FBitmap;
   const TIEBitmap::TSnapshot keep = FBitmap.Snapshot();
-  CopyObjectsToBack();
-  QGuiApplication::clipboard()->setImage(
-      BitmapToQImage(FBitmap).convertToFormat(QImage::Format_RGB32));
+  TIEBitmap out;
+  try {
+    CopyObjectsToBack();
+    out = FBitmap;  // shares the bands; restoring below does not touch them
+  } catch (...) {
+    FBitmap.Restore(keep);
+    ImageChanged();
+    throw;
+  }
   FBitmap.Restore(keep);
   ImageChanged();
+  return out;
+}
+
+void TImageView::CopyToClipboard(bool withObjects) {
+  if (FBitmap.IsEmpty()) return;
+  const TIEBitmap b = withObjects ? BitmapWithObjects() : FBitmap;
+  QGuiApplication::clipboard()->setImage(BitmapToQImage(b).convertToFormat(QImage::Format_RGB32));
 }

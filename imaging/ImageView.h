@@ -102,6 +102,9 @@ class TImageView : public QAbstractScrollArea {
 
   // Draws every visible object into the bitmap (which becomes 24-bit colour).
   void CopyObjectsToBack();
+  // A copy of the bitmap with every visible object drawn in; the view's own bitmap is left as
+  // it was (no undo step).
+  TIEBitmap BitmapWithObjects();
   // The bitmap (optionally with its objects drawn in) on the clipboard.
   void CopyToClipboard(bool withObjects = false);
 

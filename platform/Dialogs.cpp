@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -218,6 +219,16 @@ bool TQtDialogs::Print(QPrinter& printer) {
   return dlg.exec() == QDialog::Accepted;
 }
 
+bool TQtDialogs::PrintPreview(const std::string& title,
+                              const std::function<void(QPrinter&)>& paint) {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog dlg(&printer, DialogParent());
+  dlg.setWindowTitle(Q(title));
+  QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                   [&paint](QPrinter* p) { paint(*p); });
+  return dlg.exec() == QDialog::Accepted;
+}
+
 std::optional<int> TQtDialogs::InputNumber(const std::string& caption, const std::string& label,
                                            int value, int min, int max) {
   bool ok = false;
@@ -237,6 +248,19 @@ TFileExistsChoice TQtDialogs::FileExists(const std::string& fullName) {
   if (box.clickedButton() == over) return TFileExistsChoice::Overwrite;
   if (box.clickedButton() == app) return TFileExistsChoice::Append;
   return TFileExistsChoice::Cancel;
+}
+
+std::optional<int> TQtDialogs::ChooseItem(const std::string& caption, const std::string& label,
+                                          const std::vector<std::string>& items) {
+  QStringList list;
+  for (const auto& i : items) list << Q(i);
+  bool ok = false;
+  const QString chosen =
+      QInputDialog::getItem(DialogParent(), Q(caption), Q(label), list, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  const auto at = list.indexOf(chosen);
+  if (at < 0) return std::nullopt;
+  return static_cast<int>(at);
 }
 
 void TQtDialogs::OpenDocument(const std::string& target) {
@@ -361,6 +385,21 @@ bool TScriptedDialogs::Print(QPrinter& printer) {
   WrongAnswer("print dialog");
 }
 
+bool TScriptedDialogs::PrintPreview(const std::string& title,
+                                    const std::function<void(QPrinter&)>& paint) {
+  FRecords.push_back({"printpreview", title, ""});
+  auto a = Next("print preview \"" + title + "\"");
+  if (std::holds_alternative<TCancel>(a)) return false;
+  if (auto* p = std::get_if<TPrintTo>(&a)) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Q(p->PdfFile));
+    paint(printer);
+    return true;
+  }
+  WrongAnswer("print preview \"" + title + "\"");
+}
+
 std::optional<int> TScriptedDialogs::InputNumber(const std::string& caption,
                                                  const std::string& label, int, int min, int max) {
   FRecords.push_back({"number", caption, label});
@@ -379,6 +418,21 @@ TFileExistsChoice TScriptedDialogs::FileExists(const std::string& fullName) {
   if (std::holds_alternative<TCancel>(a)) return TFileExistsChoice::Cancel;
   if (auto* c = std::get_if<TFileExistsChoice>(&a)) return *c;
   WrongAnswer("file-exists dialog");
+}
+
+std::optional<int> TScriptedDialogs::ChooseItem(const std::string& caption,
+                                                const std::string& label,
+                                                const std::vector<std::string>& items) {
+  std::string text = label;
+  for (const auto& i : items) text += "\n" + i;
+  FRecords.push_back({"choose", caption, text});
+  auto a = Next("choice \"" + caption + "\"");
+  if (std::holds_alternative<TCancel>(a)) return std::nullopt;
+  if (auto* n = std::get_if<int>(&a)) {
+    if (*n < 0 || static_cast<std::size_t>(*n) >= items.size()) return std::nullopt;
+    return *n;
+  }
+  WrongAnswer("choice \"" + caption + "\"");
 }
 
 void TScriptedDialogs::OpenDocument(const std::string& target) {

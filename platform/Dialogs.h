@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,9 +42,16 @@ class TDialogs {
   virtual std::optional<QColor> ChooseColor(const QColor& initial, const std::string& caption) = 0;
   // The print dialog for printer; true when the user asked to print.
   virtual bool Print(QPrinter& printer) = 0;
+  // The print preview titled `title` of what `paint` draws on the printer it is given (once per
+  // preview or print); true when the user printed.
+  virtual bool PrintPreview(const std::string& title,
+                            const std::function<void(QPrinter&)>& paint) = 0;
   virtual std::optional<int> InputNumber(const std::string& caption, const std::string& label,
                                          int value, int min, int max) = 0;
   virtual TFileExistsChoice FileExists(const std::string& fullName) = 0;
+  // One of items (at least one), by its index; nothing on Cancel.
+  virtual std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
+                                        const std::vector<std::string>& items) = 0;
   // The shell's "open" action for a document or web address.
   virtual void OpenDocument(const std::string& target) = 0;
   virtual void Sound(TMsgKind kind) = 0;
@@ -86,9 +94,12 @@ class TQtDialogs : public TDialogs {
   std::optional<std::string> SaveFile(const TFileDialogOptions& o) override;
   std::optional<QColor> ChooseColor(const QColor& initial, const std::string& caption) override;
   bool Print(QPrinter& printer) override;
+  bool PrintPreview(const std::string& title, const std::function<void(QPrinter&)>& paint) override;
   std::optional<int> InputNumber(const std::string& caption, const std::string& label, int value,
                                  int min, int max) override;
   TFileExistsChoice FileExists(const std::string& fullName) override;
+  std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
+                                const std::vector<std::string>& items) override;
   void OpenDocument(const std::string& target) override;
   void Sound(TMsgKind kind) override;
 };
@@ -130,7 +141,9 @@ class TScriptedDialogs : public TDialogs {
   void QueueNumber(int n) { Queue(n); }
   void QueueColor(const QColor& c) { Queue(c); }
   void QueueFileExists(TFileExistsChoice c) { Queue(c); }
-  // The print dialog answers "print" and sends the printer's output to a PDF file.
+  // The item choice answers with an index (an int) or Cancel.
+  void QueueChoice(int index) { Queue(index); }
+  // The print (or print preview) dialog answers "print" and sends the output to a PDF file.
   void QueuePrintTo(const std::string& pdfFile) { Queue(TPrintTo{pdfFile}); }
 
   const std::vector<TRecord>& Records() const { return FRecords; }
@@ -149,9 +162,12 @@ class TScriptedDialogs : public TDialogs {
   std::optional<std::string> SaveFile(const TFileDialogOptions& o) override;
   std::optional<QColor> ChooseColor(const QColor& initial, const std::string& caption) override;
   bool Print(QPrinter& printer) override;
+  bool PrintPreview(const std::string& title, const std::function<void(QPrinter&)>& paint) override;
   std::optional<int> InputNumber(const std::string& caption, const std::string& label, int value,
                                  int min, int max) override;
   TFileExistsChoice FileExists(const std::string& fullName) override;
+  std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
+                                const std::vector<std::string>& items) override;
   void OpenDocument(const std::string& target) override;
   void Sound(TMsgKind kind) override;
 

@@ -581,7 +581,7 @@ bool TMorvexF::PutSpecimen(int Current) {
   return true;
 }
 
-void TMorvexF::AppendNewSpecimen() {
+void TMorvexF::AppendNewSpecimen(TIEBitmap* scan) {
   FUnsavedFrame.clear();
   ++CurrentSpecimen;
   ++nSpecimens;
@@ -594,13 +594,25 @@ void TMorvexF::AppendNewSpecimen() {
   ZoomEdit->setText(QString::fromStdString(Format("%g", {ZoomFactor})));
   Scale = ZoomFactor;
   ImageChanged = DataChanged = SpecimenChanged = true;
-  ImageWidth = lmkPMimage->viewport()->width();
-  ImageHeight = lmkPMimage->viewport()->height();
-  lmkPMimage->SetBlankSize(ImageWidth, ImageHeight);
+  if (scan) {
+    lmkPMimage->IEBitmap() = std::move(*scan);
+    lmkPMimage->ImageChanged();
+    lmkPMimage->Proc().ClearAllUndo();
+    lmkPMimage->Proc().ClearAllRedo();
+    UpdateMenu();
+    ImageWidth = lmkPMimage->IEBitmap().Width();
+    ImageHeight = lmkPMimage->IEBitmap().Height();
+  } else {
+    ImageWidth = lmkPMimage->viewport()->width();
+    ImageHeight = lmkPMimage->viewport()->height();
+    lmkPMimage->SetBlankSize(ImageWidth, ImageHeight);
+  }
   ActiveSpecimen->SetBaseY(ImageHeight);
   ImageFileName.clear();
   ImagePathName.clear();
-  FileNamePanel->setText(QString::fromStdString(Format(" Specimen: %3d", {CurrentSpecimen})));
+  FileNamePanel->setText(
+      QString::fromStdString(scan ? Format(" %3d: %s", {CurrentSpecimen, "* unsaved scan *"})
+                                  : Format(" Specimen: %3d", {CurrentSpecimen})));
   if (!TemplateMenu->isChecked()) {
     nLM = nCurves = 0;
   }
@@ -627,6 +639,10 @@ void TMorvexF::RightSBClick() {
       DataList = std::make_unique<TdataList>();
       EnableSaveCommands();
     }
+    // A scan that fails or is cancelled leaves the data set as it was.
+    TIEBitmap scan;
+    const bool scanning = SourceKind == 2 && CurrentSpecimen >= count;
+    if (scanning && !ScanImage(scan)) return;
     PrevSpecimen = CurrentSpecimen;
     if (CurrentSpecimen < count) {
       ++CurrentSpecimen;
@@ -634,7 +650,7 @@ void TMorvexF::RightSBClick() {
     } else if (SourceKind == 3) {
       CaptureVideoFrame();
     } else {
-      AppendNewSpecimen();
+      AppendNewSpecimen(scanning ? &scan : nullptr);
     }
     if (CurrentSpecimen > 1) EnablePrevious(true);
   }
@@ -744,7 +760,7 @@ bool TMorvexF::SaveImageAs(std::string& name) {
   o.Title = "Save image file";
   o.InitialDir = Directory;
   o.FileName = ExtractFileName(name);
-  o.Filter = ImageFileFilter(false);
+  o.Filter = ImageSaveDialogFilter(false);
   const std::optional<std::string> chosen = Dialogs().SaveFile(o);
   if (!chosen) return false;
   const std::string ext = ExtractFileExt(*chosen);

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "digitize/LandmarkTool.h"
+#include "digitize/ProfileTool.h"
 #include "digitize/core/ObjectKinds.h"
 #include "imaging/ImageView.h"
 #include "model/Errors.h"
@@ -92,6 +93,7 @@ void TMorvexF::BuildMenus() {
   QMenu* input = file->addMenu("Input source");
   OpenfileMenu = item(input, "OpenfileMenu", "&File...", &TMorvexF::OpenfileMenuClick);
   OpenfileMenu->setShortcut(QKeySequence::Open);
+  ScannerMenu = item(input, "ScannerMenu", "Scanner...", &TMorvexF::ScannerMenuClick);
   AppendfileMenu =
       item(file, "AppendfileMenu", "Append lmk file ...", &TMorvexF::AppendfileMenuClick);
   AppendfileMenu->setStatusTip("Append to current file");
@@ -104,6 +106,13 @@ void TMorvexF::BuildMenus() {
   SavejustoutlinesMenu->setEnabled(false);
   ClearfileMenu = item(file, "ClearfileMenu", "&Clear data...", &TMorvexF::ClearfileMenuClick);
   file->addSeparator();
+  SaveimageMenu = item(file, "SaveimageMenu", "Save &image as...", &TMorvexF::SaveimageMenuClick);
+  SaveScreenAsMenu =
+      item(file, "SaveScreenAsMenu", "Save screen as ...", &TMorvexF::SaveScreenAsMenuClick);
+  PrintimageMenu = item(file, "PrintimageMenu", "Print image...", &TMorvexF::PrintimageMenuClick);
+  PrintScreenMenu =
+      item(file, "PrintScreenMenu", "Print screen...", &TMorvexF::PrintScreenMenuClick);
+  file->addSeparator();
   eXit1 = file->addAction("e&Xit", this, Guarded(&TMorvexF::eXit1Click));
   eXit1->setObjectName("eXit1");
   eXit1->setShortcut(QKeySequence::Quit);
@@ -113,6 +122,9 @@ void TMorvexF::BuildMenus() {
   UndoMenu->setEnabled(false);
   RedoMenu = item(edit, "RedoMenu", "&Redo ", &TMorvexF::RedoMenuClick);
   RedoMenu->setEnabled(false);
+  edit->addSeparator();
+  CopyimageMenu = item(edit, "CopyimageMenu", "Copy image", &TMorvexF::CopyimageMenuClick);
+  CopyScreenMenu = item(edit, "CopyScreenMenu", "Copy screen", &TMorvexF::CopyScreenMenuClick);
 
   QMenu* specimen = menuBar()->addMenu("&Specimen");
   NextMenu = item(specimen, "NextMenu", "&Next ", &TMorvexF::RightSBClick);
@@ -365,6 +377,7 @@ void TMorvexF::BuildImageView() {
   TToolContext& tools = *this;
   FLandmarkTool = std::make_unique<TLandmarkTool>(tools);
   FMeasureTool = std::make_unique<TMeasureTool>(tools);
+  FProfileTool = std::make_unique<TProfileTool>(tools, [this](int x, int y) { ProfileAt(x, y); });
   v.installEventFilter(this);
   v.viewport()->installEventFilter(this);
   nLMPanel->installEventFilter(this);

@@ -20,7 +20,10 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TIEBitmap;
 class TImageView;
+class TImageProfileF;
+class TProfileTool;
 class TlmkLstF;
 class TOutline;
 class TLandmarkTool;
@@ -76,6 +79,10 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void AnglemodeMenuClick();
   void horizontalProfileModeMenuClick();
   void verticalProfileModeMenuClick();
+  // The profile window, created when there is none.
+  TImageProfileF& ProfileWindow();
+  // Samples the profile at a bitmap point, reopening the window if the user closed it.
+  void ProfileAt(int x, int y);
 
   // ---- object layer ----
   int AddLMobject(int xBMP, int yBMP);
@@ -138,6 +145,19 @@ class TMorvexF : public QMainWindow, private TToolContext {
   // True while a file is being read or written; commands that would re-enter wait.
   bool Busy() const { return FBusy; }
 
+  // ---- the image: saving, copying, printing, scanning ----
+  void SaveimageMenuClick();
+  void SaveScreenAs(TImageView& view);
+  void SaveScreenAsMenuClick();
+  void CopyimageMenuClick();
+  void CopyScreenMenuClick();
+  void PrintimageMenuClick();
+  void PrintScreenMenuClick();
+  void ScannerMenuClick();
+  // The scanner chosen in the source choice, by its SANE name ("" before any choice).
+  const std::string& ScanSource() const { return FScanDevice; }
+  void SetScanSource(const std::string& device) { FScanDevice = device; }
+
   // ---- saving, appending, clearing ----
   void SaveMenuClick();
   void SaveSBClick();
@@ -151,15 +171,22 @@ class TMorvexF : public QMainWindow, private TToolContext {
 
   // File menu.
   QAction* OpenfileMenu = nullptr;
+  QAction* ScannerMenu = nullptr;
   QAction* AppendfileMenu = nullptr;
   QAction* ClearfileMenu = nullptr;
   QAction* SavejustoutlinesMenu = nullptr;
   QAction* eXit1 = nullptr;
   QAction* SaveMenu = nullptr;
   QAction* SaveAsMenu = nullptr;
+  QAction* SaveimageMenu = nullptr;
+  QAction* SaveScreenAsMenu = nullptr;
+  QAction* PrintimageMenu = nullptr;
+  QAction* PrintScreenMenu = nullptr;
   // Edit menu.
   QAction* UndoMenu = nullptr;
   QAction* RedoMenu = nullptr;
+  QAction* CopyimageMenu = nullptr;
+  QAction* CopyScreenMenu = nullptr;
   // Specimen menu.
   QAction* NextMenu = nullptr;
   QAction* PreviousMenu = nullptr;
@@ -317,7 +344,10 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void AfterOpenReadWalk(bool& constrained, bool& anyOutlines);
   void ShowBlankSpecimen(TSpecimen& specimen);
   void ClearScreen();
-  void AppendNewSpecimen();
+  // A new empty specimen at the end; with the image scanned for it when there is one.
+  void AppendNewSpecimen(TIEBitmap* scan = nullptr);
+  // A new image from the chosen scanner, with progress; false (after saying why) when it failed.
+  bool ScanImage(TIEBitmap& out);
   bool OpenVideoFile();
   void NewVideoSpecimen(const QImage& frame, int visible);
   void CaptureVideoFrame();
@@ -329,6 +359,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void ReadDecimalChar();
   void ReadStyle();
   int SafeIniInt(const std::string& section, const std::string& key, int def);
+  void PrintBitmap(const TIEBitmap& bmp, const std::string& title);
 
   std::unique_ptr<TlmkLstF> FListing;
   QActionGroup* FDecimalGroup = nullptr;
@@ -344,4 +375,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   std::unique_ptr<TLandmarkTool> FLandmarkTool;
   std::unique_ptr<TMeasureTool> FMeasureTool;
   TMenuTarget FMenuTarget;
+  std::string FImageSaveName;               // the Save image command's own name
+  std::string FScanDevice;                  // the scanner chosen, by its SANE name
+  std::unique_ptr<TIEBitmap> FPendingScan;  // the first scan, taken before the data set changed
+  std::unique_ptr<TProfileTool> FProfileTool;
 };

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/resource.h>
+#include <csignal>
+
 #include "TestApp.h"
 #include "imaging/QtBitmap.h"
 
@@ -265,6 +268,50 @@ TEST_F(ImageFiles, FiltersListOnlyWhatWorks) {
     if (f.Name == "Windows Metafile")
       metafileRefused = !f.CanRead && !f.CanWrite && !f.Refusal.empty();
   EXPECT_TRUE(metafileRefused);
+}
+
+TEST_F(ImageFiles, AFailedSaveLeavesThePreviousFileWholeAndNoPartialFile) {
+  const TIEBitmap small = Pattern(PF::ie8g);
+  std::string error;
+  ASSERT_TRUE(SaveImageFile(Path("keep.png"), small, error)) << error;
+  ASSERT_TRUE(SaveImageFile(Path("keep.bmp"), small, error)) << error;
+  const auto pngSize = std::filesystem::file_size(Path("keep.png"));
+  const auto bmpSize = std::filesystem::file_size(Path("keep.bmp"));
+  // A full disk: files may grow to 4 KB only, and the signal becomes a write error.
+  TIEBitmap big(600, 600, PF::ie24RGB);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 600; ++x)
+      big.SetPixelRGB(x, y, {std::uint8_t(x * 7), std::uint8_t(y * 13), std::uint8_t(x ^ y)});
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lim = old;
+  lim.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  const bool savedPng = SaveImageFile(Path("keep.png"), big, error);
+  const std::string pngError = error;
+  const bool savedBmp = SaveImageFile(Path("keep.bmp"), big, error);
+  const std::string bmpError = error;
+  const bool savedNew = SaveImageFile(Path("new.tga"), big, error);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(savedPng);
+  EXPECT_FALSE(savedBmp);
+  EXPECT_FALSE(savedNew);
+  EXPECT_NE(pngError.find(Path("keep.png")), std::string::npos) << pngError;
+  EXPECT_NE(bmpError.find(Path("keep.bmp")), std::string::npos) << bmpError;
+  EXPECT_EQ(std::filesystem::file_size(Path("keep.png")), pngSize);
+  EXPECT_EQ(std::filesystem::file_size(Path("keep.bmp")), bmpSize);
+  EXPECT_FALSE(std::filesystem::exists(Path("new.tga")));
+  TIEBitmap back;
+  ASSERT_TRUE(LoadImageFile(Path("keep.png"), back, error)) << error;
+  EXPECT_TRUE(SamePixels(back, small));
+  // Nothing else is left in the folder.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e :
+       std::filesystem::directory_iterator(FDir.path().toStdString()))
+    ++files;
+  EXPECT_EQ(files, 2);
 }
 
 }  // namespace
