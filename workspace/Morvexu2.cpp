@@ -30,6 +30,7 @@
 #include "windows/WindowsStylesDialog.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/MORVEX2_IDH.h"
+#include "workspace/ProgramLook.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TMorvexF::TMorvexF(QWidget* parent) : QMainWindow(parent) {
   BuildPopupMenus();
   BuildStatusBar();
   BuildImageView();
+  ApplyProgramLook(*this);
   MorvexF = this;
   SetApplicationMainWindow(this);
   FormCreate();
