@@ -14,6 +14,9 @@ PACKAGES=(
   # imaging
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
   libraw-dev libsane-dev sane-utils libsane1
+  # desktop integration and the Debian package: icon PNGs, dpkg-shlibdeps, the desktop's
+  # own checks (desktop-file-validate, xdg-mime with shared-mime-info), manual pages
+  librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   # end-to-end tests and inspection
   xvfb xauth xdotool x11-utils poppler-utils fonts-dejavu-core
 )
