@@ -57,10 +57,10 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Morvex2 developers")
 set(CPACK_PACKAGE_CONTACT "Morvex2 developers <morvex2@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "digitize the shape of specimens from their images")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Morvex2 records landmarks, curves, outlines, scale and measurements of biological\n"
-    "specimens from their images and saves data sets as LMK files and MXT matrices.\n"
-    "morvex2-cli works on the same files from the command line.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Morvex2 records landmarks, curves, outlines, scale and measurements of biological\n"
+  "specimens from their images and saves data sets as LMK files and MXT matrices.\n"
+  "morvex2-cli works on the same files from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

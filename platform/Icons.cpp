@@ -10,7 +10,8 @@ const std::map<QString, QString>& ThemeNames() {
   static const std::map<QString, QString> names = {
       {"open", "document-open"},   {"save", "document-save"},    {"undo", "edit-undo"},
       {"redo", "edit-redo"},       {"exit", "application-exit"}, {"help", "help-contents"},
-      {"previous", "go-previous"}, {"next", "go-next"},          {"fit", "zoom-fit-best"}};
+      {"previous", "go-previous"}, {"next", "go-next"},          {"fit", "zoom-fit-best"},
+      {"zoom-in", "zoom-in"},      {"zoom-out", "zoom-out"}};
   return names;
 }
 

@@ -19,6 +19,7 @@
 #include "windows/WindowsStylesDialog.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
+#include "workspace/SingleInstance.h"
 
 namespace {
 
@@ -50,14 +51,7 @@ std::string FileArgument() {
 void OpenFileArgument(TMorvexF& main) {
   const std::string file = FileArgument();
   if (file.empty()) return;
-  QTimer::singleShot(0, &main, [&main, file] {
-    try {
-      main.OpenDataFile(std::filesystem::absolute(file).string(), false);
-      CurrentSpecimen = std::max(CurrentSpecimen, 1);
-    } catch (const std::exception& e) {
-      Dialogs().ShowError(e.what());
-    }
-  });
+  QTimer::singleShot(0, &main, [&main, file] { OpenPassedFile(main, file); });
 }
 
 const char* const KUsage =
@@ -102,12 +96,16 @@ int main(int argc, char** argv) {
     ProgramArguments.push_back(a.toStdString());
   // The number and file-exists questions get the program's own dialogs.
   SetDialogs(std::make_unique<TProgramDialogs>(&FileExistsF, &GetDimsF));
+  // A file opened from the desktop while the program runs goes to the running window.
+  const QString instance = InstanceName();
+  if (!FileArgument().empty() && SendToRunningInstance(instance, FileArgument())) return 0;
   InstallApplicationHooks();
   TStyleManager::TrySetStyle("Iceberg Classico");
 
   auto mainWindow = std::make_unique<TMorvexF>();
   QObject::connect(mainWindow.get(), &TMorvexF::Closed, &app, &QApplication::quit);
   mainWindow->show();
+  std::make_unique<TInstanceServer>(*mainWindow, instance).release();  // the window owns it
   auto styles = std::make_unique<TAvailableStylesF>(ProgramIni(), mainWindow.get());
   AvailableStylesF = styles.get();
   auto about = std::make_unique<TAboutF>(ProgramIni());

@@ -189,4 +189,26 @@ TEST_F(Installed, TheDesktopEntryStartsTheProgramOnTheFileItIsGiven) {
   EXPECT_TRUE(text.contains("Directory=" + Temp("data"))) << text.toStdString();
 }
 
+TEST_F(Installed, ASecondStartHandsItsFileToTheRunningWindow) {
+  REQUIRE_TOOLS("xvfb-run", "xdotool");
+  QDir().mkpath(Temp("data"));
+  for (const char* f : {"specimen1.png", "specimen2.png", "specimen3.png"})
+    ASSERT_TRUE(QFile::copy(Share(QString("morvex2/examples/") + f), Temp(QString("data/") + f)));
+  ASSERT_TRUE(QFile::copy(Share("morvex2/examples/specimens.lmk"), Temp("data/second.lmk")));
+  QProcessEnvironment env = DesktopEnv();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  const QString shot = QString(MORVEX_BINARY_DIR) + "/package-second-start.png";
+  QFile::remove(shot);
+  env.insert("MORVEX_SCREENSHOT_AT_EXIT", shot);
+  const TResult r = RunTool("xvfb-run",
+                            {"-a", "-s", "-screen 0 1280x1024x24", "bash", SECOND_START_SCRIPT,
+                             Prefix + "/bin/Morvex2", Temp("data/second.lmk")},
+                            env, 150000);
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_FALSE(QImage(shot).isNull()) << "no screenshot at exit";
+  QFile ini(Temp("home/data/lmk/Morvex2.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains("Directory=" + Temp("data")));
+}
+
 }  // namespace

@@ -18,9 +18,11 @@
 #include "imaging/ImageView.h"
 #include "platform/Icons.h"
 #include "windows/HelpWindow.h"
+#include "windows/WindowsStylesDialog.h"
 #include "workspace/FirstRunGuide.h"
 #include "workspace/MORVEX2_IDH.h"
 #include "workspace/ProgramLook.h"
+#include "workspace/SingleInstance.h"
 
 namespace {
 
@@ -174,6 +176,10 @@ TEST_F(DesktopTest, F1OpensThePageOfTheModeInUse) {
   CloseHelpWindow();
   CurrentMode = NoneMode;
 
+  // The small dialogs have pages of their own.
+  TAvailableStylesF chooser(ProgramIni(), w.get());
+  EXPECT_EQ(HelpTopicOf(&chooser), IDH_STYLES);
+
   // The listing answers its own help context.
   ASSERT_NE(lmkLstF, nullptr);
   EXPECT_EQ(HelpTopicOf(lmkLstF), IDH_LISTING_SETUP);
@@ -237,6 +243,34 @@ TEST_F(DesktopTest, GuideButtonsOpenTheFileDialogTheExampleAndTheFirstStepsPage)
   QCoreApplication::processEvents();
   EXPECT_FALSE(guide->isVisible());
   EXPECT_TRUE(w->windowTitle().endsWith("specimens.lmk"));
+  Stop(w);
+}
+
+TEST_F(DesktopTest, AFileFromASecondStartOpensInTheRunningWindowAfterTheUnsavedDataQuestion) {
+  auto w = Start();
+  w->show();
+  w->OpenDataFile(std::string(MORVEX_EXAMPLES_DIR) + "/specimens.lmk", false);
+  DataChanged = true;
+  const QString name = QString("morvex2-test-%1").arg(QCoreApplication::applicationPid());
+  auto* server = std::make_unique<TInstanceServer>(*w, name).release();  // the window owns it
+  ASSERT_TRUE(server->Listening());
+  EXPECT_FALSE(SendToRunningInstance(name + "-nobody", "x.lmk"));
+
+  const std::filesystem::path dir = FData.filePath("second").toStdString();
+  std::filesystem::create_directories(dir);
+  for (const char* f : {"specimen1.png", "specimen2.png", "specimen3.png"})
+    std::filesystem::copy_file(std::filesystem::path(MORVEX_EXAMPLES_DIR) / f, dir / f);
+  std::filesystem::copy_file(std::filesystem::path(MORVEX_EXAMPLES_DIR) / "specimens.lmk",
+                             dir / "other.lmk");
+  FDialogs->QueueNo();
+  ASSERT_TRUE(SendToRunningInstance(name, (dir / "other.lmk").string()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->windowTitle().endsWith("other.lmk"); }, 5000))
+      << w->windowTitle().toStdString();
+  EXPECT_TRUE(FDialogs->Shown("Data changed,\nsave to file?"));
+  EXPECT_EQ(FDialogs->Pending(), 0u);
+  ASSERT_NE(DataList, nullptr);
+  EXPECT_EQ(DataList->Count(), 3);
+  EXPECT_EQ(CurrentSpecimen, 1);
   Stop(w);
 }
 
