@@ -99,14 +99,12 @@ void AddLandmarks(TVectorLayer& L, int count) {
     const int x = xs(rng), y = ys(rng), r = 3;
     L.SetObjKind(-1, TIEVObjectKind::iekELLIPSE);
     L.SetObjRect(-1, {x - r, y - r, x + r + 1, y + r + 1});
-    L.SetObjID(-1, 1);
     L.SetObjPenColor(-1, IERGB(255, 0, 0));
     L.SetObjPenWidth(-1, 2);
     L.SetObjBrushStyle(-1, TIEBrushStyle::bsSolid);
     L.SetObjBrushColor(-1, IERGB(255, 0, 0));
-    L.AddNewObject();
+    L.AddNewObject(1);
     L.SetObjKind(-1, TIEVObjectKind::iekTEXT);
-    L.SetObjID(-1, 2);
     L.SetObjText(-1, std::to_string(i + 1) + " ");
     L.SetObjTextAutoSize(-1, true);
     L.SetObjFontHeight(-1, 10);
@@ -114,7 +112,7 @@ void AddLandmarks(TVectorLayer& L, int count) {
     L.SetObjPenColor(-1, IERGB(255, 255, 0));
     L.SetObjLeft(-1, x + 2 * r);
     L.SetObjTop(-1, y - 10);
-    L.AddNewObject();
+    L.AddNewObject(2);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
 #include "imaging/ImageView.h"
 #include "platform/Dialogs.h"
@@ -19,26 +20,40 @@ void TMorvexF::MarkCaptionChanged(const char* marker) {
   setWindowTitle(QString::fromStdString(CaptionPrefix + marker + DataFileName));
 }
 
-void TMorvexF::AddLandmarkAt(int x, int y) {
-  // Outside the image nothing is added; the column and row just past the last are accepted.
-  if (x > ImageWidth || y > ImageHeight || x < 0 || y < 0) return;
-  const int h = AddLMobject(x, y);
-  if (BeeponLMmnu->isChecked()) Beep();
-  lmkPMimage->Layer().ClearObjUserData(h);
-  ShowLandmarkCount(nLM);
-  RebuildObjects = true;
-  SpecimenChanged = true;
-  lmkPMimage->SetMouseInteractVt(0);
-}
-
 void TMorvexF::PopupAtCursor(QMenu* menu) {
   menu->popup(QCursor::pos());
 }
 
-void TMorvexF::OpenEditMenu(int x, int y) {
+bool TMorvexF::Option(TToolOption o) const {
+  switch (o) {
+    case TToolOption::ToggleEditLMmodes:
+      return ToggleEditLMmodesMenu->isChecked();
+    case TToolOption::BeepOnLM:
+      return BeeponLMmnu->isChecked();
+    case TToolOption::CloseCurve:
+      return ClosecurveMenu->isChecked();
+    case TToolOption::ConfirmMissing:
+      return ConfirmmissingCB->isChecked();
+    case TToolOption::OutlineLengthInSteps:
+      return OutlinelengthinstepsMenu->isChecked();
+    case TToolOption::LabelLines:
+      return LabelLines;
+  }
+  return false;
+}
+
+void TMorvexF::Popup(TPopupKind kind, const TMenuTarget& target) {
+  FMenuTarget = target;
+  if (kind == TPopupKind::Edit)
+    OpenEditMenu(target);
+  else if (kind == TPopupKind::Measure)
+    PopupAtCursor(MeasurePopupMenu);
+}
+
+void TMorvexF::OpenEditMenu(const TMenuTarget& target) {
   TVectorLayer& l = lmkPMimage->Layer();
   EditmodeMenu2->setVisible(false);
-  const int h = l.SelObjects(0);
+  const int h = target.Object;
   const int id = l.ObjID(h);
   const QList<QAction*> curveItems = {DeletecurvepointMenu, DeletecurveMenu,   ResamplecurveMenu,
                                       CurveAreaMenu,        SavecurveareaMenu, SavecurvelengthMenu};
@@ -48,130 +63,56 @@ void TMorvexF::OpenEditMenu(int x, int y) {
   auto show = [](const QList<QAction*>& items, bool on) {
     for (QAction* a : items) a->setVisible(on);
   };
-  const int r2 = LMsize * LMsize;
-  if (id == idMarker) {
-    show(landmarkItems, true);
-    N15->setVisible(true);
+  const bool landmark = ObjectKind(id).Stored == TStoredAs::Landmark;
+  show(landmarkItems, landmark);
+  N15->setVisible(landmark);
+  show(curveItems, false);
+  N14->setVisible(id == idCurve);
+  show(outlineItems, false);
+  if (landmark) {
     DeletelandmarkMenu->setEnabled(true);
     InsertlandmarkMenu->setEnabled(true);
-    show(curveItems, false);
-    N14->setVisible(false);
-    show(outlineItems, false);
     const bool missing = IsMissingMarker(l, h);
     MarkLMmissingMnu->setEnabled(!missing);
     RestoremissingLMMnu->setEnabled(missing);
   } else if (id == idCurve) {
-    show(landmarkItems, false);
-    N15->setVisible(false);
-    show(outlineItems, false);
-    show(curveItems, false);
-    DeletecurveMenu->setVisible(true);
-    N14->setVisible(true);
-    if (l.ObjPolylinePointsCount(h) == 0) return;  // nothing to act on: no menu
-    SavecurveareaMenu->setVisible(true);
-    SavecurvelengthMenu->setVisible(true);
-    ResamplecurveMenu->setVisible(true);
-    CurveAreaMenu->setVisible(true);
-    SpecimenChanged = true;
-    const TNearest n = NearestPolylinePoint(l.ObjPolylinePoints(h), x, y);
-    NearestPoint = n.Index;
-    DeletecurvepointMenu->setVisible(n.Distance2 < r2);
-  } else if (id == idOutlineXY) {
-    show(landmarkItems, false);
-    N15->setVisible(false);
-    show(curveItems, false);
-    N14->setVisible(false);
-    DeleteoutlineMenu->setVisible(true);
-    const TNearest n = NearestPolylinePoint(l.ObjPolylinePoints(h), x, y);
-    NearestPoint = n.Index;
-    DeleteoutlinepointMenu->setVisible(n.Distance2 < r2);
-  } else if (id == idMeasureLine) {
-    PopupAtCursor(MeasurePopupMenu);
-    return;
+    for (QAction* a : {DeletecurveMenu, SavecurveareaMenu, SavecurvelengthMenu, ResamplecurveMenu,
+                       CurveAreaMenu})
+      a->setVisible(true);
+    DeletecurvepointMenu->setVisible(target.PointNear);
   } else {
-    return;
+    DeleteoutlineMenu->setVisible(true);
+    DeleteoutlinepointMenu->setVisible(target.PointNear);
   }
   PopupAtCursor(EditPopupMenu);
 }
 
-void TMorvexF::lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int xScreen,
-                                   int yScreen) {
-  RebuildObjects = false;
-  const int x = lmkPMimage->XScr2Bmp(xScreen), y = lmkPMimage->YScr2Bmp(yScreen);
-  LeftButtonDown = Button == Qt::LeftButton;
-  const bool left = LeftButtonDown, right = Button == Qt::RightButton;
-  TVectorLayer& l = lmkPMimage->Layer();
+TPressResult TMorvexF::PressWithoutTool(Qt::MouseButton button) {
+  // The transitions of the modes whose tools come with their own features.
+  TPressResult r;
   switch (CurrentMode) {
-    case DigitizeLMmode:
-      if (left)
-        AddLandmarkAt(x, y);
-      else if (right)
-        SetMode(EditMode);
-      break;
-    case EditMode:
-      if (right) {
-        if (l.SelObjectsCount() == 0) {
-          if (ToggleEditLMmodesMenu->isChecked()) SetMode(DigitizeLMmode);
-        } else {
-          const int id = l.ObjID(l.SelObjects(0));
-          if (id == idMarker || id == idCurve || id == idOutlineXY || id == idMeasureLine) {
-            OpenEditMenu(x, y);
-            return;  // a menu is open (or a curve without points): no tail
-          }
-        }
-      }
-      break;
     case DrawCVmode:
-      if (!left) SetMode(EditMode);  // drawing curves comes with its own feature
-      break;
-    case ScaleMode1:
-      if (left)
-        CurrentMode = ScaleMode2;
-      else
-        SetMode(EditMode);
-      break;
-    case ScaleMode2:
-      CurrentMode = ScaleMode1;
+      if (button != Qt::LeftButton) SetMode(EditMode);
       break;
     case PaintMode:
-      if (right) SetMode(EditMode);
+      if (button == Qt::RightButton) SetMode(EditMode);
       break;
     case ProfileMode:
-      if (left) RebuildObjects = true;
-      break;
-    case MeasureMode1:
-      if (left) {
-        CurrentMode = MeasureMode2;
-      } else if (OverObject >= 0) {
-        PopupAtCursor(MeasurePopupMenu);
-        return;
-      }
-      break;
-    case MeasureMode2:
-      SetMode(MeasureMode1);
-      break;
-    case AngleMode1:
-      if (left) {
-        CurrentMode = AngleMode2;
-      } else {
-        PopupAtCursor(MeasurePopupMenu);
-        return;
-      }
-      break;
-    case AngleMode2:
-    case AngleMode3:
-      if (left) {
-        CurrentMode = CurrentMode == AngleMode2 ? AngleMode3 : AngleMode1;
-      } else if (AngleObj >= 0 && l.IsObject(AngleObj) && !l.ObjText(AngleObj).empty()) {
-        lmkPMimage->Deselect();
-        CurrentMode = AngleMode1;
-        return;
-      }
+      r.Rebuild = button == Qt::LeftButton;
       break;
     default:
       break;
   }
-  if (RebuildObjects) UpdateObjects();
+  return r;
+}
+
+void TMorvexF::lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,
+                                   int yScreen) {
+  const int x = lmkPMimage->XScr2Bmp(xScreen), y = lmkPMimage->YScr2Bmp(yScreen);
+  TTool* tool = ToolFor(CurrentMode);
+  const TPressResult r = tool ? tool->Press(Button, Shift, x, y) : PressWithoutTool(Button);
+  if (!r.Tail) return;
+  if (r.Rebuild) UpdateObjects();
   if (SpecimenChanged) DataChanged = true;
   if (DataChanged) MarkCaptionChanged("*");
 }
@@ -190,16 +131,18 @@ std::string TMorvexF::PointerReadout(int xScreen, int yScreen) const {
   return Format(" %d, %d =%6x", {x, ImageHeight - y, bgr});
 }
 
-void TMorvexF::lmkPMimageMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int xScreen,
-                                   int yScreen) {
+void TMorvexF::lmkPMimageMouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift,
+                                   int xScreen, int yScreen) {
   xyPanel->setText(QString::fromStdString(PointerReadout(xScreen, yScreen)));
+  if (TTool* tool = ToolFor(CurrentMode))
+    tool->Move(Buttons, Shift, lmkPMimage->XScr2Bmp(xScreen), lmkPMimage->YScr2Bmp(yScreen));
 }
 
-void TMorvexF::lmkPMimageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-  if (CurrentMode == EditMode && TemplateActive && TemplateFirstObj < 0)
-    TemplateFirstObj = OverObject;
+void TMorvexF::lmkPMimageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,
+                                 int yScreen) {
+  if (TTool* tool = ToolFor(CurrentMode))
+    tool->Release(Button, Shift, lmkPMimage->XScr2Bmp(xScreen), lmkPMimage->YScr2Bmp(yScreen));
   if (CurrentMode == PaintMode) UpdateMenu();
-  LeftButtonDown = false;
 }
 
 void TMorvexF::MissingLMSBClick() {
@@ -224,7 +167,7 @@ void TMorvexF::InsertlandmarkMenuClick() {
   const TIEObjRect r = l.ObjRect(sel);
   const int h = AddLMobject(r.Right + LMsize, r.Top - LMsize);
   l.SetObjBackTo(h, sel);
-  l.SetObjBackTo(h + 1, sel);
+  l.SetObjBackTo(LabelOfMarker(l, h), sel);
   SpecimenChanged = true;
   MarkCaptionChanged("* ");
   nLMPanel->clear();
@@ -234,9 +177,7 @@ void TMorvexF::InsertlandmarkMenuClick() {
 void TMorvexF::DeletelandmarkMenuClick() {
   const int h = FirstSelected();
   if (h < 0) return;
-  TVectorLayer& l = lmkPMimage->Layer();
-  l.RemoveObject(h);
-  l.RemoveObject(h + 1);
+  RemoveLandmarkObjects(lmkPMimage->Layer(), h);
   SpecimenChanged = true;
   MarkCaptionChanged("* ");
   nLMPanel->clear();

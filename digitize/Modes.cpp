@@ -6,7 +6,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
+#include "outline/MeasureTool.h"
 #include "imaging/ImageView.h"
 #include "model/Text.h"
 #include "platform/Cursors.h"
@@ -48,43 +50,86 @@ void TMorvexF::DiscardTrialOutline() {
   TrialOutline.reset();
 }
 
+namespace {
+
+// How the window shows a mode: the button set down, whether the profile items are cleared,
+// the view's cursor and the status text.
+struct TModeLook {
+  Tmode Mode;
+  QToolButton* TMorvexF::*Button;  // nullptr: all buttons up
+  bool KeepButtons;                // the buttons stay as they are
+  bool ProfileOff;
+  int Cursor;          // kModeCursor: the cursor chosen on the image tools window
+  const char* Status;  // nullptr: unchanged; Edit mode's is made from the specimen
+};
+
+constexpr int kModeCursor = -100;
+
+constexpr TModeLook kLooks[] = {
+    {DigitizeLMmode, &TMorvexF::DigitizeLMmodeSB, false, true, kModeCursor, "Mark landmarks"},
+    {EditMode, &TMorvexF::EditModeSB, false, true, crDefault, nullptr},
+    {DrawCVmode, &TMorvexF::DrawCVmodeSB, false, true, 7, "Draw curve"},
+    {ScaleMode1, nullptr, false, true, crDefault, "Draw reference length"},
+    {ScaleMode2, nullptr, true, false, crDefault, ""},
+    {OutlineMode, &TMorvexF::OutlineSB, false, true, 8, " Click start position"},
+    {PaintMode, &TMorvexF::PaintModeSB, false, true, 9, "Paint image"},
+    {ProfileMode, nullptr, false, false, crDefault, "Profile"},
+    {MeasureMode1, &TMorvexF::MeasureModeSB, false, true, crDefault, nullptr},
+    {AngleMode1, &TMorvexF::AngleModeSB, false, true, crDefault, nullptr},
+};
+
+const TModeLook* LookOf(Tmode m) {
+  for (const TModeLook& k : kLooks)
+    if (k.Mode == m) return &k;
+  return nullptr;
+}
+
+}  // namespace
+
+TTool* TMorvexF::ToolFor(Tmode m) const {
+  switch (m) {
+    case DigitizeLMmode:
+    case EditMode:
+    case DragLMmode:
+    case DragCVmode:
+      return FLandmarkTool.get();
+    case ScaleMode1:
+    case ScaleMode2:
+    case MeasureMode1:
+    case MeasureMode2:
+    case AngleMode1:
+    case AngleMode2:
+    case AngleMode3:
+      return FMeasureTool.get();
+    default:
+      return nullptr;
+  }
+}
+
 void TMorvexF::SetMode(Tmode m) {
   Screen().SetCursor(crDefault);
   OverObject = -1;
   CurrentMode = m;
   TImageView& v = *lmkPMimage;
   if (m != NoneMode) v.Deselect();
-  auto cursor = [&v](int n) { v.SetViewCursor(Screen().Cursors(n)); };
-  switch (m) {
-    case DigitizeLMmode:
-      SetModeButtons(DigitizeLMmodeSB);
-      SetProfileOff();
-      cursor(CursorIndex);
-      SetStatus("Mark landmarks");
-      v.SetMouseInteractVt(0);
-      v.SetSelectionOptions(0);
-      break;
-    case EditMode:
-      CurveObj = -1;
-      SetModeButtons(EditModeSB);
-      SetProfileOff();
-      cursor(crDefault);
+  if (const TModeLook* look = LookOf(m)) {
+    if (!look->KeepButtons) SetModeButtons(look->Button ? this->*(look->Button) : nullptr);
+    if (look->ProfileOff) SetProfileOff();
+    v.SetViewCursor(Screen().Cursors(look->Cursor == kModeCursor ? CursorIndex : look->Cursor));
+    if (m == EditMode)
       // A specimen without an image is named by its number.
       SetStatus(ImageFileName.empty()
                     ? Format(" Specimen: %3d", {CurrentSpecimen})
                     : Format(" %3d: %s", {CurrentSpecimen, ExtractFileName(ImageFileName)}));
-      v.CancelInteracts();
-      v.SetMouseInteractVt(v.MouseInteractVt() | miObjectSelect);
-      v.SetSelectionOptions(v.SelectionOptions() | iesoMoveable);
-      break;
+    else if (look->Status)
+      SetStatus(look->Status);
+  }
+  if (TTool* tool = ToolFor(m)) tool->Enter(m);
+  // The modes whose tools come with their own features.
+  switch (m) {
     case DrawCVmode: {
-      SetModeButtons(DrawCVmodeSB);
-      SetProfileOff();
-      cursor(7);
-      SetStatus("Draw curve");
       v.SetSelectionOptions(0);
       DiscardTrialOutline();
-      nCurvePoints = 0;
       v.CancelInteracts();
       TVectorLayer& l = v.Layer();
       const int t = TVectorLayer::kTemplate;
@@ -97,54 +142,17 @@ void TMorvexF::SetMode(Tmode m) {
       l.SetObjID(t, idCurve);
       break;
     }
-    case ScaleMode1:
-      SetModeButtons(nullptr);
-      SetProfileOff();
-      cursor(crDefault);
-      SetStatus("Draw reference length");
-      break;
-    case ScaleMode2:
-      cursor(crDefault);
-      SetStatus("");
-      v.SetSelectionOptions(0);
-      v.SetMouseInteract(miSelect);
-      break;
     case OutlineMode:
-      SetModeButtons(OutlineSB);
-      SetProfileOff();
-      cursor(8);
-      SetStatus(" Click start position");
       v.SetMouseInteractVt(0);
       v.SetSelectionOptions(v.SelectionOptions() & ~iesoMoveable);
       break;
     case PaintMode:
-      SetModeButtons(PaintModeSB);
-      SetProfileOff();
-      cursor(9);
-      SetStatus("Paint image");
       v.SetMouseInteractVt(0);
       v.SetSelectionOptions(0);
       break;
     case ProfileMode:
-      SetModeButtons(nullptr);
-      cursor(crDefault);
-      SetStatus("Profile");
       v.SetMouseInteractVt(0);
       v.SetSelectionOptions(v.SelectionOptions() & ~iesoMoveable);
-      break;
-    case MeasureMode1:
-      SetModeButtons(MeasureModeSB);
-      SetProfileOff();
-      cursor(crDefault);
-      v.SetMouseInteractVt(v.MouseInteractVt() | miPutLine);
-      v.SetSelectionOptions(0);
-      break;
-    case AngleMode1:
-      SetModeButtons(AngleModeSB);
-      SetProfileOff();
-      cursor(crDefault);
-      v.SetMouseInteractVt(v.MouseInteractVt() | miPutAngle);
-      v.SetSelectionOptions(iesoSizeable | iesoMoveable);
       break;
     default:
       break;

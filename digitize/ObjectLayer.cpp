@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "digitize/core/Curves.h"
 #include "model/Checked.h"
@@ -14,15 +15,6 @@ bool IsMissingMarker(const TVectorLayer& layer, int h) {
   return layer.ObjUserData(h) != nullptr;
 }
 
-bool IsOutlineID(int id) {
-  return id == idOutlineXY || id == idOutlineChain || id == idOutlineRadii ||
-         id == idOutlineRadiiXY;
-}
-
-bool KeptByRebuild(int id) {
-  return id == idMarker || id == idLabel || id == idCurve || IsOutlineID(id);
-}
-
 int AddLandmarkObjects(TVectorLayer& layer, int x, int y, int r) {
   TIEVObject t = layer.Obj(TVectorLayer::kTemplate);
   t.Kind = TIEVObjectKind::iekELLIPSE;
@@ -30,26 +22,79 @@ int AddLandmarkObjects(TVectorLayer& layer, int x, int y, int r) {
   t.Left = x - r;
   t.Top = y - r;
   t.Width = t.Height = 2 * r + 1;
-  t.ID = idMarker;
   layer.SetObj(TVectorLayer::kTemplate, t);
-  const int h = layer.AddNewObject();
+  const int h = layer.AddNewObject(idMarker);
   t.Kind = TIEVObjectKind::iekTEXT;
   t.TextAutoSize = true;
   t.Text.clear();
-  t.ID = idLabel;
   layer.SetObj(TVectorLayer::kTemplate, t);
-  layer.AddNewObject();
+  const int label = layer.AddNewObject(idLabel);
+  layer.ModifyObj(label, [h](TIEVObject& o) { o.Link = h; });
   return h;
+}
+
+int LabelOfMarker(const TVectorLayer& layer, int h) {
+  for (int k = 0; k < layer.ObjectsCount(); ++k) {
+    const int g = layer.GetObjFromIndex(k);
+    const TIEVObject& o = layer.Obj(g);
+    if (o.ID == idLabel && o.Link == h) return g;
+  }
+  return -1;
+}
+
+void RemoveLandmarkObjects(TVectorLayer& layer, int h) {
+  const int label = LabelOfMarker(layer, h);
+  layer.RemoveObject(h);
+  if (label >= 0) layer.RemoveObject(label);
+}
+
+void SetMarkerSource(TVectorLayer& layer, int h, Tcoords data) {
+  const TIEPoint c = MarkerCentre(layer, h);
+  layer.ModifyObj(h, [&](TIEVObject& o) { o.Source = {double(c.x), double(c.y), data.x, data.y}; });
+}
+
+std::optional<Tcoords> MarkerSourceData(const TIEVObject& o) {
+  if (o.Source.size() != 4) return std::nullopt;
+  if (o.Left + o.Width / 2 != o.Source[0] || o.Top + o.Height / 2 != o.Source[1])
+    return std::nullopt;
+  return Tcoords{o.Source[2], o.Source[3]};
+}
+
+void SetPolylineSource(TVectorLayer& layer, int h, const std::vector<Tcoords>& data) {
+  layer.ModifyObj(h, [&](TIEVObject& o) {
+    o.Source.clear();
+    if (data.size() != o.Points.size()) return;
+    o.Source.reserve(4 * data.size());
+    for (std::size_t i = 0; i < data.size(); ++i)
+      o.Source.insert(o.Source.end(),
+                      {double(o.Points[i].x), double(o.Points[i].y), data[i].x, data[i].y});
+  });
+}
+
+std::vector<std::optional<Tcoords>> PolylineSourceData(const TIEVObject& o) {
+  std::vector<std::optional<Tcoords>> out(o.Points.size());
+  const std::size_t n = o.Source.size() / 4;
+  std::size_t j = 0;  // next recorded point that may still match
+  for (std::size_t i = 0; i < o.Points.size() && j < n; ++i) {
+    for (std::size_t k = j; k < n; ++k) {
+      const double* s = &o.Source[4 * k];
+      if (s[0] == o.Points[i].x && s[1] == o.Points[i].y) {
+        out[i] = Tcoords{s[2], s[3]};
+        j = k + 1;
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 int AddCurvePolyline(TVectorLayer& layer, const std::vector<TIEPoint>& points, int fontHeight) {
   layer.SetObjFontHeight(TVectorLayer::kTemplate, fontHeight);
-  const int h = layer.AddNewObject();
+  const int h = layer.AddNewObject(idCurve);
   layer.ModifyObj(h, [&](TIEVObject& o) {
     o.Kind = TIEVObjectKind::iekPOLYLINE;
     o.PenWidth = 1;
     o.PenStyle = TIEPenStyle::psSolid;
-    o.ID = idCurve;
     o.Points = points;
   });
   layer.UnSelObject(h);
@@ -162,16 +207,19 @@ TLayerCounts RebuildObjectLayer(TVectorLayer& layer, const TLayerStyle& s) {
     const int h = layer.GetObjFromIndex(k);
     if (!KeptByRebuild(layer.ObjID(h))) layer.RemoveObject(h);
   }
-  int i = 0, j = 0, cx = 0, cy = 0, half = 0;
+  struct TPlaced {
+    int Number, cx, cy, half;
+  };
+  std::unordered_map<int, TPlaced> markers;
+  int i = 0, j = 0;
   bool templateClear = false;
   for (int k = 0; k < layer.ObjectsCount(); ++k) {
     const int h = layer.GetObjFromIndex(k);
     const int id = layer.ObjID(h);
     if (id == idMarker) {
-      ++i;
-      layer.ModifyObj(h, [&](TIEVObject& o) { StyleMarker(o, s, cx, cy, half); });
-    } else if (id == idLabel) {
-      layer.ModifyObj(h, [&](TIEVObject& o) { StyleLabel(o, s, i, cx, cy, half); });
+      TPlaced p{++i, 0, 0, 0};
+      layer.ModifyObj(h, [&](TIEVObject& o) { StyleMarker(o, s, p.cx, p.cy, p.half); });
+      markers.emplace(h, p);
     } else if (id == idCurve) {
       ++j;
       templateClear = true;
@@ -179,6 +227,22 @@ TLayerCounts RebuildObjectLayer(TVectorLayer& layer, const TLayerStyle& s) {
     } else if (IsOutlineID(id)) {
       templateClear = true;
       layer.ModifyObj(h, [&](TIEVObject& o) { StyleOutline(o, s); });
+    }
+  }
+  // A label is placed and numbered from its own marker; one without a link (made by hand)
+  // from the marker before it.
+  const TPlaced* before = nullptr;
+  for (int k = 0; k < layer.ObjectsCount(); ++k) {
+    const int h = layer.GetObjFromIndex(k);
+    const int id = layer.ObjID(h);
+    if (id == idMarker) {
+      before = &markers.at(h);
+    } else if (id == idLabel) {
+      const auto linked = markers.find(layer.Obj(h).Link);
+      const TPlaced* p = linked != markers.end() ? &linked->second : before;
+      if (!p) continue;
+      layer.ModifyObj(h,
+                      [&](TIEVObject& o) { StyleLabel(o, s, p->Number, p->cx, p->cy, p->half); });
     }
   }
   if (templateClear) layer.SetObjBrushStyle(TVectorLayer::kTemplate, TIEBrushStyle::bsClear);

@@ -4,24 +4,12 @@
 // and renumbers them. Works on the layer alone, so it is tested and measured without a window.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "digitize/core/ObjectKinds.h"
 #include "imaging/VectorLayer.h"
-
-// Object IDs.
-enum : int {
-  idNone = 0,
-  idMarker = 1,
-  idLabel = 2,
-  idCurve = 3,
-  idOutlineXY = 4,
-  idOutlineChain = 5,
-  idMeasureLine = 6,
-  idAngle = 7,
-  idProfileLine = 8,
-  idOutlineRadii = 9,
-  idOutlineRadiiXY = 10
-};
+#include "model/Vectors.h"
 
 constexpr TIEVStyles StyleShown = ievsSelectable | ievsMoveable | ievsVisible;
 constexpr TIEVStyles StyleHidden = ievsSelectable | ievsMoveable;
@@ -29,13 +17,25 @@ constexpr TIEVStyles StyleHidden = ievsSelectable | ievsMoveable;
 // A missing landmark's marker carries this block as user data; a present one carries none.
 std::vector<std::uint8_t> MissingMarkerData();
 bool IsMissingMarker(const TVectorLayer& layer, int h);
-bool IsOutlineID(int id);
-// IDs a rebuild keeps.
-bool KeptByRebuild(int id);
 
-// Adds a marker of radius r centred on (x, y) and its label right after it; answers the
-// marker's handle (the label's is one more).
+// Adds a marker of radius r centred on (x, y) and its label, linked to it, right after it;
+// answers the marker's handle.
 int AddLandmarkObjects(TVectorLayer& layer, int x, int y, int r);
+// The label of marker h, or -1.
+int LabelOfMarker(const TVectorLayer& layer, int h);
+// Removes marker h and its label.
+void RemoveLandmarkObjects(TVectorLayer& layer, int h);
+
+// Exact data behind the objects. A marker or polyline made from data records the data with
+// the pixels it was drawn at; as long as the user has not moved a point, the point gives
+// back the data exactly instead of its whole-pixel screen position.
+void SetMarkerSource(TVectorLayer& layer, int h, Tcoords data);
+// The data of marker h when it still sits where it was drawn from them.
+std::optional<Tcoords> MarkerSourceData(const TIEVObject& o);
+void SetPolylineSource(TVectorLayer& layer, int h, const std::vector<Tcoords>& data);
+// For each point of polyline o, the data it was drawn from, when it has not moved; points
+// removed in between are skipped, points added or moved have none.
+std::vector<std::optional<Tcoords>> PolylineSourceData(const TIEVObject& o);
 
 // Adds a curve from bitmap points with the template's pen, brush and closed flag.
 int AddCurvePolyline(TVectorLayer& layer, const std::vector<TIEPoint>& points, int fontHeight);

@@ -16,6 +16,14 @@ class TVectorLayer;
 // The context menus a tool may ask the window to open at the pointer.
 enum class TPopupKind { Edit, Measure, Outline };
 
+// What a context menu acts on: the object, and for polylines the 1-based point nearest the
+// press (0: none) and whether it is near enough for the point commands.
+struct TMenuTarget {
+  int Object = -1;
+  int NearestPoint = 0;
+  bool PointNear = false;
+};
+
 // Options that are check items of the window's menus.
 enum class TToolOption {
   ToggleEditLMmodes,  // a right press on empty space in Edit mode starts digitizing
@@ -45,9 +53,8 @@ class TToolContext {
   // Rebuilds the object layer from the objects on screen (restyle, renumber, counts).
   virtual void UpdateObjects() = 0;
   virtual void ShowLandmarkCount(int n) = 0;
-  // Opens a context menu at the pointer; nearestPoint is the 1-based polyline point the
-  // menu's point commands act on (0: none).
-  virtual void Popup(TPopupKind kind, int nearestPoint) = 0;
+  // Opens a context menu at the pointer for target.
+  virtual void Popup(TPopupKind kind, const TMenuTarget& target) = 0;
 };
 
 // What the window does after a press: the common tail rebuilds the layer when asked and
@@ -64,9 +71,11 @@ class TTool {
   TTool(const TTool&) = delete;
   TTool& operator=(const TTool&) = delete;
 
-  // The window entered (or left) one of this tool's modes through SetMode.
+  // The window entered one of this tool's modes through SetMode: the tool sets up the view's
+  // interaction for it.
   virtual void Enter(Tmode) {}
-  virtual void Leave() {}
+  // A specimen was loaded onto the screen: forget what belonged to the one before.
+  virtual void Reset() {}
   // Mouse work in bitmap coordinates (x right, y down).
   virtual TPressResult Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) = 0;
   virtual void Move(Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {}

@@ -6,6 +6,7 @@
 
 #include "digitize/ObjectLayer.h"
 #include "imaging/ImageView.h"
+#include "outline/MeasureTool.h"
 #include "outline/core/OutlineConvert.h"
 #include "platform/FormatSettings.h"
 #include "workspace/Lmkglob.h"
@@ -50,10 +51,9 @@ int TMorvexF::AddOutlineObject(TOutline* Outline) {
   TVectorLayer& l = lmkPMimage->Layer();
   const TOutlineDrawing d = OutlineObjectPoints(*Outline, ImageHeight);
   l.SetObjKind(TVectorLayer::kTemplate, TIEVObjectKind::iekPOLYLINE);
-  const int h = l.AddNewObject();
+  const int h = l.AddNewObject(d.ObjectID);
   l.ModifyObj(h, [&](TIEVObject& o) {
     o.Kind = TIEVObjectKind::iekPOLYLINE;
-    o.ID = d.ObjectID;
     o.PenWidth = 1;
     o.PenStyle = TIEPenStyle::psSolid;
     o.FontHeight = ObjectLabelSize;
@@ -135,7 +135,7 @@ void TMorvexF::lmkPMimageSelectObject() {
   }
 }
 
-void TMorvexF::lmkPMimageObjectMoveResize(int hobj, int, int, int) {
+void TMorvexF::lmkPMimageObjectMoveResize(int hobj, int grip, int dx, int dy) {
   TVectorLayer& l = lmkPMimage->Layer();
   if (!l.IsObject(hobj)) return;
   const int id = l.ObjID(hobj);
@@ -145,10 +145,7 @@ void TMorvexF::lmkPMimageObjectMoveResize(int hobj, int, int, int) {
   } else if (id == idCurve || id == idOutlineXY) {
     SpecimenChanged = true;
   } else if (id == idMeasureLine) {
-    const double w = l.ObjWidth(hobj), h = l.ObjHeight(hobj);
-    l.SetObjText(hobj, Format(" %d ", {static_cast<int>(std::lround(std::sqrt(w * w + h * h)))}));
-    l.SetObjFontHeight(hobj, ObjectLabelSize);
-    l.SetObjLabelPosition(hobj, l.ObjLeft(hobj) < 10 ? TIELabelPos::ielEnd : TIELabelPos::ielBegin);
+    FMeasureTool->ObjectMoved(hobj, grip, dx, dy);
   }
 }
 
@@ -205,8 +202,9 @@ void TMorvexF::DeleteoutlinepointMenuClick() {
   TVectorLayer& l = lmkPMimage->Layer();
   if (h < 0 || l.ObjID(h) != idOutlineXY) return;
   std::vector<TIEPoint> pts = l.ObjPolylinePoints(h);
-  if (NearestPoint >= 1 && NearestPoint <= static_cast<int>(pts.size())) {
-    pts.erase(pts.begin() + (NearestPoint - 1));
+  const int i = FMenuTarget.NearestPoint;
+  if (i >= 1 && i <= static_cast<int>(pts.size())) {
+    pts.erase(pts.begin() + (i - 1));
     l.SetObjPolylinePoints(h, pts);
   }
   SpecimenChanged = true;

@@ -136,7 +136,7 @@ void TImageView::SetViewXY(int x, int y) {
 void TImageView::ViewChanged() {
   SyncScrollBars();
   viewport()->update();
-  if (OnViewChange) OnViewChange();
+  emit ViewChange();
 }
 
 void TImageView::SyncScrollBars() {
@@ -167,7 +167,7 @@ void TImageView::scrollContentsBy(int, int) {
   if (FSyncing) return;
   FMaths.SetViewXY(horizontalScrollBar()->value(), verticalScrollBar()->value());
   viewport()->update();
-  if (OnViewChange) OnViewChange();
+  emit ViewChange();
 }
 
 void TImageView::SetMouseInteractVt(TIEMouseInteractVt v) {
@@ -206,7 +206,7 @@ void TImageView::Deselect() {
     FDrag = TDrag::None;
   if (was) {
     viewport()->update();
-    if (OnSelectionChange) OnSelectionChange();
+    emit SelectionChange();
   }
 }
 
@@ -346,7 +346,7 @@ bool TImageView::SelectObjectAt(int h, bool add) {
   if (FLayer.IsSelObject(h)) return false;
   if (!add) FLayer.UnSelAllObjects();
   FLayer.AddSelObject(h);
-  if (OnSelectObject) OnSelectObject();
+  emit SelectObject();
   return true;
 }
 
@@ -370,12 +370,12 @@ void TImageView::Press(QMouseEvent* e) {
       const int h = FAngleObj;
       FAngleStage = 0;
       FAngleObj = -1;
-      if (OnNewObject) OnNewObject(h);
+      emit NewObject(h);
     }
     return;
   }
   if (FInteractVt & miPutAngle) {
-    const int h = FLayer.AddNewObject();
+    const int h = FLayer.AddNewObject(FPutAngleID);
     FLayer.SetObjKind(h, TIEVObjectKind::iekANGLE);
     FLayer.SetObjAnglePoints(h, ip, ip, ip);
     FAngleObj = h;
@@ -383,7 +383,7 @@ void TImageView::Press(QMouseEvent* e) {
     return;
   }
   if (FInteractVt & miPutLine) {
-    const int h = FLayer.AddNewObject();
+    const int h = FLayer.AddNewObject(FPutLineID);
     const TIEVObjectKind k = FLayer.ObjKind(-1);
     FLayer.SetObjKind(h, k == TIEVObjectKind::iekLINELABEL ? k : TIEVObjectKind::iekLINE);
     FLayer.SetObjRect(h, {ip.x, ip.y, ip.x, ip.y});
@@ -431,7 +431,7 @@ void TImageView::Press(QMouseEvent* e) {
     }
     if (h < 0 && FLayer.SelObjectsCount() > 0) {
       FLayer.UnSelAllObjects();
-      if (OnSelectObject) OnSelectObject();
+      emit SelectObject();
     }
   }
   if (FInteract & miSelect) {
@@ -464,23 +464,23 @@ void TImageView::Press(QMouseEvent* e) {
 
 void TImageView::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
-  if (OnMouseDown) OnMouseDown(e->button(), e->modifiers(), pos.x(), pos.y());
+  emit MouseDown(e->button(), e->modifiers(), pos.x(), pos.y());
   if (e->button() == Qt::LeftButton) Press(e);
 }
 
 void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
-  if (OnMouseDown) OnMouseDown(e->button(), e->modifiers(), pos.x(), pos.y());
+  emit MouseDown(e->button(), e->modifiers(), pos.x(), pos.y());
   if (e->button() != Qt::LeftButton) return;
   Press(e);
   const int h = FLayer.FindObjectAt(FMaths.XScr2BmpF(pos.x()), FMaths.YScr2BmpF(pos.y()),
                                     FMaths.Zoom() / 100.0, FMaxSelectionDistance);
-  if (h >= 0 && OnObjectDblClick) OnObjectDblClick(h);
+  if (h >= 0) emit ObjectDblClick(h);
 }
 
 void TImageView::mouseMoveEvent(QMouseEvent* e) {
   const QPointF pos = e->position();
-  if (OnMouseMove) OnMouseMove(e->buttons(), e->modifiers(), int(pos.x()), int(pos.y()));
+  emit MouseMove(e->buttons(), e->modifiers(), int(pos.x()), int(pos.y()));
   const double bx = FMaths.XScr2BmpF(pos.x()), by = FMaths.YScr2BmpF(pos.y());
   const TIEPoint ip{int(std::floor(bx)), int(std::floor(by))};
   if (FAngleStage > 0 && FLayer.IsObject(FAngleObj)) {
@@ -498,7 +498,7 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
       const int h = FLayer.FindObjectAt(bx, by, FMaths.Zoom() / 100.0, FMaxSelectionDistance);
       if (h != FHover) {
         FHover = h;
-        if (h >= 0 && OnObjectOver) OnObjectOver(h);
+        if (h >= 0) emit ObjectOver(h);
       }
       return;
     }
@@ -513,7 +513,7 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
           moved.push_back(FLayer.SelObjects(i));
       for (int h : moved) {
         FLayer.MoveObj(h, dx, dy);
-        if (OnObjectMoveResize) OnObjectMoveResize(h, -1, dx, dy);
+        emit ObjectMoveResize(h, -1, dx, dy);
       }
       return;
     }
@@ -523,7 +523,7 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
       if (old == ip) return;
       FDragMoved = true;
       FLayer.SetObjPolylinePoint(FDragObj, FDragIndex, ip);
-      if (OnObjectMoveResize) OnObjectMoveResize(FDragObj, FDragIndex, ip.x - old.x, ip.y - old.y);
+      emit ObjectMoveResize(FDragObj, FDragIndex, ip.x - old.x, ip.y - old.y);
       return;
     }
     case TDrag::Resize: {
@@ -542,9 +542,8 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
       if (r == before) return;
       FDragMoved = true;
       FLayer.SetObjRect(FDragObj, r);
-      if (OnObjectMoveResize)
-        OnObjectMoveResize(FDragObj, FDragIndex, (r.Right - r.Left) - (before.Right - before.Left),
-                           (r.Bottom - r.Top) - (before.Bottom - before.Top));
+      emit ObjectMoveResize(FDragObj, FDragIndex, (r.Right - r.Left) - (before.Right - before.Left),
+                            (r.Bottom - r.Top) - (before.Bottom - before.Top));
       return;
     }
     case TDrag::PutLine:
@@ -574,7 +573,7 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
 
 void TImageView::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
-  if (OnMouseUp) OnMouseUp(e->button(), e->modifiers(), pos.x(), pos.y());
+  emit MouseUp(e->button(), e->modifiers(), pos.x(), pos.y());
   if (e->button() != Qt::LeftButton) return;
   const TDrag drag = FDrag;
   const int h = FDragObj;
@@ -586,17 +585,17 @@ void TImageView::mouseReleaseEvent(QMouseEvent* e) {
       // A click without dragging puts no line.
       if (FLayer.ObjWidth(h) == 0 && FLayer.ObjHeight(h) == 0)
         FLayer.RemoveObject(h);
-      else if (OnNewObject)
-        OnNewObject(h);
+      else
+        emit NewObject(h);
       break;
     case TDrag::Move:
-      if (!FDragMoved && OnObjectClick && FLayer.IsObject(h)) OnObjectClick(h);
+      if (!FDragMoved && FLayer.IsObject(h)) emit ObjectClick(h);
       break;
     case TDrag::Select:
     case TDrag::MoveSelection:
     case TDrag::SizeSelection:
       if (!FSelected) FSel = {};
-      if (OnSelectionChange) OnSelectionChange();
+      emit SelectionChange();
       break;
     default:
       break;
@@ -611,8 +610,8 @@ void TImageView::wheelEvent(QWheelEvent* e) {
   }
   if (FWheelAction == TIEMouseWheelAction::iemwZoom) {
     double z = delta > 0 ? Zoom() * 1.1 : Zoom() / 1.1;
-    if (delta > 0 && OnZoomIn) OnZoomIn(z);
-    if (delta < 0 && OnZoomOut) OnZoomOut(z);
+    if (delta > 0) emit ZoomIn(z);
+    if (delta < 0) emit ZoomOut(z);
     const QPoint p = e->position().toPoint();
     FMaths.SetZoomAt(z, p.x(), p.y());
     ViewChanged();

@@ -9,7 +9,6 @@
 
 #include <QAbstractScrollArea>
 #include <QTimer>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -98,6 +97,8 @@ class TImageView : public QAbstractScrollArea {
   void SetObjGripBrushStyle(TIEBrushStyle s) { FGripBrushStyle = s; }
 
   void SetViewCursor(const QCursor& c) { viewport()->setCursor(c); }
+  // The object IDs the lines and angles put with the mouse are made with.
+  void SetPutObjectIDs(int lineID, int angleID) { FPutLineID = lineID, FPutAngleID = angleID; }
 
   // Draws every visible object into the bitmap (which becomes 24-bit colour).
   void CopyObjectsToBack();
@@ -107,23 +108,25 @@ class TImageView : public QAbstractScrollArea {
   // Draws the view's window area `area` as the widget shows it.
   void PaintView(QPainter& p, const QRect& area);
 
-  // Events to the owner.
-  std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnMouseDown;
-  std::function<void(Qt::MouseButtons, Qt::KeyboardModifiers, int, int)> OnMouseMove;
-  std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnMouseUp;
-  // Raised with the new zoom (percent) before a zoom the view makes itself is applied.
-  std::function<void(double&)> OnZoomIn;
-  std::function<void(double&)> OnZoomOut;
-  std::function<void(int)> OnObjectOver;
-  std::function<void()> OnSelectObject;
+  // Events to the owners (the main window and the tool windows listen side by side).
+ signals:
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
+  void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y);
+  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
+  // Raised with the new zoom (percent) before a zoom the view makes itself is applied; a
+  // listener connected directly may change it.
+  void ZoomIn(double& zoom);
+  void ZoomOut(double& zoom);
+  void ObjectOver(int hobj);
+  void SelectObject();
   // grip: -1 for a move, the vertex index when a polyline point was dragged, 0..3 for
   // the corner grips (line: 0 start, 1 end); dx, dy the change of this step.
-  std::function<void(int, int, int, int)> OnObjectMoveResize;
-  std::function<void(int)> OnObjectClick;
-  std::function<void(int)> OnObjectDblClick;
-  std::function<void(int)> OnNewObject;  // a line or angle the view put is complete
-  std::function<void()> OnSelectionChange;
-  std::function<void()> OnViewChange;  // zoom or scroll changed
+  void ObjectMoveResize(int hobj, int grip, int dx, int dy);
+  void ObjectClick(int hobj);
+  void ObjectDblClick(int hobj);
+  void NewObject(int hobj);  // a line or angle the view put is complete
+  void SelectionChange();
+  void ViewChange();  // zoom or scroll changed
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -178,6 +181,7 @@ class TImageView : public QAbstractScrollArea {
   TIEObjRect FDragRect;
   TIERect FSelStart;
   int FAngleObj = -1, FAngleStage = 0;
+  int FPutLineID = 0, FPutAngleID = 0;
   int FHover = -1;
   bool FSyncing = false;
 };

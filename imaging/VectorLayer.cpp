@@ -32,9 +32,12 @@ bool InsidePolygon(const std::vector<TIEPoint>& p, double x, double y) {
 
 }  // namespace
 
-int TVectorLayer::AddNewObject() {
+int TVectorLayer::AddNewObject(int id) {
   const int h = static_cast<int>(FByHandle.size());
   auto o = std::make_unique<TIEVObject>(FTemplate);
+  o->ID = id;
+  o->Link = -1;
+  o->Source.clear();
   FitBoxToPoints(*o);
   FByHandle.push_back(std::move(o));
   FOrder.push_back(h);

@@ -84,6 +84,11 @@ struct TIEVObject {
   std::vector<TIEPoint> Points;  // polyline points, or the three points of an angle
   bool PolylineClosed = false;
   TIEVStyles Style = ievsAll;
+  // The object this one belongs to (a label's marker), or -1; the owner keeps it.
+  int Link = -1;
+  // The owner's own numbers for what the object shows, kept with it untouched by the layer
+  // (for example the exact data coordinates a marker was drawn from).
+  std::vector<double> Source;
 };
 
 class TVectorLayer {
@@ -93,7 +98,9 @@ class TVectorLayer {
   // Called after every change that alters what is drawn (for the view's repaint).
   void SetOnChange(std::function<void()> f) { FOnChange = std::move(f); }
 
-  int AddNewObject();
+  // A new object made from the template, with the given ID (the template's ID is not used,
+  // so that no ID leaks from one kind of object to the next).
+  int AddNewObject(int id);
   int ObjectsCount() const { return static_cast<int>(FOrder.size()); }
   // Handle at drawing-order position i (0 = back-most).
   int GetObjFromIndex(int i) const;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "digitize/ObjectLayer.h"
 #include "formats/Reader.h"
@@ -21,6 +22,7 @@
 #include "model/Hooks.h"
 #include "model/Text.h"
 #include "model/TextFile.h"
+#include "outline/MeasureTool.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "windows/Lmklst.h"
@@ -262,7 +264,8 @@ bool TMorvexF::LoadSpecimen(int i) {
     RemoveNonLandmarks();
   else
     MyRemoveAllObjects();
-  ScaleObj = MeasureObj = AngleObj = OverObject = -1;
+  OverObject = -1;
+  FMeasureTool->Reset();
   nLM = 0;
   nVariables = 0;
   ThresholdShown = false;
@@ -335,6 +338,8 @@ bool TMorvexF::LoadSpecimen(int i) {
     } else {
       const int h = AddLMobject(RoundToInt(x), RoundToInt(base - y));
       l.ClearObjUserData(h);
+      // Stored back exactly while the user leaves the marker where it is.
+      SetMarkerSource(l, h, {x, y});
     }
   }
   if (specimen.Curves()) {
@@ -347,7 +352,11 @@ bool TMorvexF::LoadSpecimen(int i) {
         const Ticoords q = c.GetXY(p);
         c.PutXY(p, {q.x, b - q.y});
       }
-      AddCurveObject(c);
+      const Txy& data = *specimen.Curves()->Items(k);
+      std::vector<Tcoords> exact;
+      exact.reserve(static_cast<std::size_t>(data.n()));
+      for (int p = 1; p <= data.n(); ++p) exact.push_back(data.GetXY(p));
+      SetPolylineSource(l, AddCurveObject(c), exact);
     }
   }
   OutlineList = std::make_unique<TOutlineList>();
@@ -373,7 +382,6 @@ bool TMorvexF::LoadSpecimen(int i) {
   SpecimenVariables = Trim(specimen.Variables());
   MeasureCounted = false;
   nVariables = CountWords(SpecimenVariables);
-  MeasureNo = 0;
   SetMode(EditMode);
   UpdateObjects();
   return true;
@@ -396,7 +404,7 @@ bool TMorvexF::PutSpecimen(int Current) {
   TVectorLayer& l = lmkPMimage->Layer();
   int markers = 0;
   for (int k = 0; k < l.ObjectsCount(); ++k)
-    if (l.ObjID(l.GetObjFromIndex(k)) == idMarker) ++markers;
+    if (ObjectKind(l.ObjID(l.GetObjFromIndex(k))).Stored == TStoredAs::Landmark) ++markers;
   nLM = markers;
   specimen.SetXY(nLM > 0 ? std::make_unique<Txy>(nLM) : nullptr);
   if (ImageFileName.empty())
@@ -414,21 +422,26 @@ bool TMorvexF::PutSpecimen(int Current) {
   for (int k = 0; k < l.ObjectsCount(); ++k) {
     const int h = l.GetObjFromIndex(k);
     const TIEVObject& o = l.Obj(h);
-    if (o.ID == idMarker) {
+    const TStoredAs stored = ObjectKind(o.ID).Stored;
+    if (stored == TStoredAs::Landmark) {
       ++nLM;
       if (o.UserData)
         specimen.PutXY(std::uint32_t(nLM), {-1, -1});
+      else if (const std::optional<Tcoords> exact = MarkerSourceData(o))
+        specimen.PutXY(std::uint32_t(nLM), *exact);
       else
         specimen.PutXY(std::uint32_t(nLM),
                        {double(o.Left + o.Width / 2), base - (o.Top + o.Height / 2)});
-    } else if (o.ID == idCurve && !o.Points.empty()) {
+    } else if (stored == TStoredAs::Curve && !o.Points.empty()) {
       ++nCurves;
       if (!specimen.Curves()) specimen.SetCurves(std::make_unique<TxyList>());
       auto c = std::make_unique<Txy>(int(o.Points.size()));
+      const std::vector<std::optional<Tcoords>> exact = PolylineSourceData(o);
       for (std::size_t p = 0; p < o.Points.size(); ++p)
-        c->PutXY(int(p) + 1, {double(o.Points[p].x), base - o.Points[p].y});
+        c->PutXY(int(p) + 1,
+                 exact[p] ? *exact[p] : Tcoords{double(o.Points[p].x), base - o.Points[p].y});
       specimen.Curves()->Add(std::move(c));
-    } else if (o.ID == idOutlineXY && !o.Points.empty()) {
+    } else if (stored == TStoredAs::OutlinePoints && !o.Points.empty()) {
       if (!specimen.OutlineList()) specimen.SetOutlineList(std::make_unique<TOutlineList>());
       const auto n = std::uint32_t(o.Points.size());
       auto xy = std::make_unique<TOutline>(n, 0, 0, OutlineXY, 0, 0);
@@ -438,7 +451,7 @@ bool TMorvexF::PutSpecimen(int Current) {
         xy->putPij(p, 2, ibase - o.Points[p - 1].y);
       }
       specimen.OutlineList()->Add(std::move(xy));
-    } else if (o.ID == idOutlineChain || o.ID == idOutlineRadii || o.ID == idOutlineRadiiXY) {
+    } else if (stored == TStoredAs::OutlineList) {
       if (!OutlineList) continue;
       for (int e = 0; e < OutlineList->Count(); ++e)
         if (OutlineList->Items(e)->hObj() == h) {
@@ -472,7 +485,8 @@ void TMorvexF::AppendNewSpecimen() {
   ++CurrentSpecimen;
   ++nSpecimens;
   MyRemoveAllObjects();
-  OverObject = MeasureObj = AngleObj = -1;
+  OverObject = -1;
+  FMeasureTool->Reset();
   DataList->Add(std::make_unique<TSpecimen>(0, 2));
   ActiveSpecimen = DataList->Items(DataList->Count() - 1);
   if (!RetainzoomMenu->isChecked()) ZoomFactor = 1;
@@ -488,7 +502,6 @@ void TMorvexF::AppendNewSpecimen() {
   FileNamePanel->setText(QString::fromStdString(Format(" Specimen: %3d", {CurrentSpecimen})));
   if (!TemplateMenu->isChecked()) {
     nLM = nCurves = 0;
-    LastCurveArea = LastCurveLength = 0;
   }
 }
 

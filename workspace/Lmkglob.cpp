@@ -18,23 +18,6 @@ TScreenState OnScreen;
 TDisplaySettings DisplaySettings;
 TOutlineSettings OutlineSettings;
 
-int ScaleObj = -1;
-int MeasureObj = -1;
-int AngleObj = -1;
-int CurveObj = -1;
-std::unique_ptr<Tixy> DrawCurve;
-std::vector<Ticoords> DrawCurvePoints;
-int nCurvePoints = 0;
-double LastCurveArea = 0;
-double LastCurveLength = 0;
-int NearestPoint = 0;
-bool LeftButtonDown = false;
-bool RebuildObjects = false;
-int TemplateFirstObj = -1;
-int MeasureNo = 0;
-std::vector<Ticoords> TrialPoints;
-bool Painting = false;
-
 std::unique_ptr<TIniFile> IniFile;
 std::string IniFileName;
 std::vector<std::string> ProgramArguments;
@@ -56,18 +39,6 @@ void ResetWorkspace() {
   OnScreen = TScreenState{};
   DisplaySettings = TDisplaySettings{};
   OutlineSettings = TOutlineSettings{};
-  ScaleObj = MeasureObj = AngleObj = CurveObj = -1;
-  DrawCurve.reset();
-  DrawCurvePoints.clear();
-  nCurvePoints = 0;
-  LastCurveArea = LastCurveLength = 0;
-  NearestPoint = 0;
-  LeftButtonDown = false;
-  RebuildObjects = false;
-  TemplateFirstObj = -1;
-  MeasureNo = 0;
-  TrialPoints.clear();
-  Painting = false;
   IniFile.reset();
   IniFileName.clear();
 }

@@ -62,6 +62,7 @@ inline auto& OutlineList = OnScreen.OutlineList;
 inline auto& TrialOutline = OnScreen.TrialOutline;
 inline auto& CurrentMode = OnScreen.CurrentMode;
 inline auto& OverObject = OnScreen.OverObject;
+inline auto& TemplateFirstObj = OnScreen.TemplateFirstObj;
 inline auto& MeasureCounted = OnScreen.MeasureCounted;
 inline auto& ThresholdShown = OnScreen.ThresholdShown;
 inline auto& ThresholdGrid = OnScreen.ThresholdGrid;
@@ -91,24 +92,6 @@ inline auto& OutlineColor = OutlineSettings.OutlineColor;
 inline auto& OutlineSize = OutlineSettings.OutlineSize;
 inline auto& TrialOutlineColor = OutlineSettings.TrialOutlineColor;
 inline auto& Clockwise = OutlineSettings.Clockwise;
-
-// ---- working state of the interaction features ----
-extern int ScaleObj;
-extern int MeasureObj;
-extern int AngleObj;
-extern int CurveObj;
-extern std::unique_ptr<Tixy> DrawCurve;
-extern std::vector<Ticoords> DrawCurvePoints;
-extern int nCurvePoints;
-extern double LastCurveArea;
-extern double LastCurveLength;
-extern int NearestPoint;
-extern bool LeftButtonDown;  // the last press on the view was a left one; cleared on release
-extern bool RebuildObjects;  // set within one press to rebuild the objects at its end
-extern int TemplateFirstObj;
-extern int MeasureNo;
-extern std::vector<Ticoords> TrialPoints;
-extern bool Painting;
 
 // ---- settings file ----
 extern std::unique_ptr<TIniFile> IniFile;

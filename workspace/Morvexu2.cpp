@@ -16,8 +16,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "digitize/LandmarkTool.h"
+#include "digitize/core/ObjectKinds.h"
 #include "imaging/ImageView.h"
 #include "model/Errors.h"
+#include "outline/MeasureTool.h"
 #include "platform/Cursors.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -344,22 +347,18 @@ void TMorvexF::BuildImageView() {
   ImageArea = lmkPMimage;
   setCentralWidget(view.release());
   TImageView& v = *lmkPMimage;
-  v.OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-    lmkPMimageMouseDown(b, m, x, y);
-  };
-  v.OnMouseMove = [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, int x, int y) {
-    lmkPMimageMouseMove(b, m, x, y);
-  };
-  v.OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-    lmkPMimageMouseUp(b, m, x, y);
-  };
-  v.OnObjectOver = [this](int h) { lmkPMimageObjectOver(h); };
-  v.OnSelectObject = [this] { lmkPMimageSelectObject(); };
-  v.OnObjectMoveResize = [this](int h, int g, int dx, int dy) {
-    lmkPMimageObjectMoveResize(h, g, dx, dy);
-  };
-  v.OnObjectClick = [this](int h) { lmkPMimageObjectClick(h); };
-  v.OnObjectDblClick = [this](int h) { lmkPMimageObjectDblClick(h); };
+  v.SetPutObjectIDs(idMeasureLine, idAngle);
+  connect(&v, &TImageView::MouseDown, this, &TMorvexF::lmkPMimageMouseDown);
+  connect(&v, &TImageView::MouseMove, this, &TMorvexF::lmkPMimageMouseMove);
+  connect(&v, &TImageView::MouseUp, this, &TMorvexF::lmkPMimageMouseUp);
+  connect(&v, &TImageView::ObjectOver, this, &TMorvexF::lmkPMimageObjectOver);
+  connect(&v, &TImageView::SelectObject, this, &TMorvexF::lmkPMimageSelectObject);
+  connect(&v, &TImageView::ObjectMoveResize, this, &TMorvexF::lmkPMimageObjectMoveResize);
+  connect(&v, &TImageView::ObjectClick, this, &TMorvexF::lmkPMimageObjectClick);
+  connect(&v, &TImageView::ObjectDblClick, this, &TMorvexF::lmkPMimageObjectDblClick);
+  TToolContext& tools = *this;
+  FLandmarkTool = std::make_unique<TLandmarkTool>(tools);
+  FMeasureTool = std::make_unique<TMeasureTool>(tools);
   v.installEventFilter(this);
   v.viewport()->installEventFilter(this);
   nLMPanel->installEventFilter(this);
@@ -458,7 +457,6 @@ void TMorvexF::FormCreate() {
   SourceKind = 0;
   ActiveSpecimen = nullptr;
   Scale = 1.0;
-  Painting = false;
   ThresholdShown = false;
 
   DataList = std::make_unique<TdataList>();
@@ -466,8 +464,7 @@ void TMorvexF::FormCreate() {
   SaveMenu->setEnabled(true);
   SaveAsMenu->setEnabled(true);
 
-  nSpecimens = CurrentSpecimen = PrevSpecimen = MeasureNo = 0;
-  LastCurveArea = LastCurveLength = 0;
+  nSpecimens = CurrentSpecimen = PrevSpecimen = 0;
   DataChanged = SpecimenChanged = ImageChanged = false;
   ImageFileName.clear();
   ImagePathName.clear();
@@ -481,11 +478,7 @@ void TMorvexF::FormCreate() {
   ToolPage = 0;
   TrialOutline.reset();
   OutlineList.reset();
-  DrawCurve.reset();
-  TrialPoints.clear();
-  DrawCurvePoints.clear();
-  nCurvePoints = 0;
-  ScaleObj = MeasureObj = AngleObj = CurveObj = -1;
+  FMeasureTool->Reset();
   lmkPMimage->SetMaxSelectionDistance(LMsize + 2);
 
   LoadProgramCursors();
@@ -590,7 +583,6 @@ void TMorvexF::WriteSettings() {
 }
 
 void TMorvexF::FormClose() {
-  DrawCurve.reset();
   try {
     if (IniFile) WriteSettings();
   } catch (const EInOutError& e) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "digitize/Tool.h"
 #include "workspace/Lmkglob.h"
 
 class QAction;
@@ -20,10 +21,12 @@ class QToolButton;
 class TImageView;
 class TlmkLstF;
 class TOutline;
+class TLandmarkTool;
+class TMeasureTool;
 struct TLayerStyle;
 class Tixy;
 
-class TMorvexF : public QMainWindow {
+class TMorvexF : public QMainWindow, private TToolContext {
   Q_OBJECT
  public:
   explicit TMorvexF(QWidget* parent = nullptr);
@@ -47,7 +50,13 @@ class TMorvexF : public QMainWindow {
   void ClockwiseOutlinesMenuClick();
 
   // ---- interaction modes ----
-  void SetMode(Tmode m);
+  void SetMode(Tmode m) override;
+  // The tool that does the mouse work of mode m, or none.
+  TTool* ToolFor(Tmode m) const;
+  TLandmarkTool& LandmarkTool() { return *FLandmarkTool; }
+  TMeasureTool& MeasureTool() { return *FMeasureTool; }
+  // What the context menu open last acts on.
+  const TMenuTarget& MenuTarget() const { return FMenuTarget; }
   void DigitizeLMmodeSBClick();
   void DigitizeLMmodeMenuClick();
   void EditModeSBClick();
@@ -69,7 +78,7 @@ class TMorvexF : public QMainWindow {
   int AddLMobject(int xBMP, int yBMP);
   int AddCurveObject(const Tixy& curve);
   int AddOutlineObject(TOutline* Outline);
-  void UpdateObjects();
+  void UpdateObjects() override;
   void RemoveNonLandmarks();
   void MyRemoveAllObjects();
   void lmkPMimageSelectObject();
@@ -256,22 +265,30 @@ class TMorvexF : public QMainWindow {
   void DiscardTrialOutline();
   TLayerStyle CurrentLayerStyle() const;
   void SetProfileOff();
-  void SetStatus(const std::string& text);
-  void AddToListing(const std::string& line);
+  void SetStatus(const std::string& text) override;
+  void AddToListing(const std::string& line) override;
   void MarkCaptionChanged(const char* marker);
   void EnableNext(bool on);
   void EnablePrevious(bool on);
   void EnableSaveCommands();
   bool HasSpecimen() const { return ActiveSpecimen != nullptr; }
-  void AddLandmarkAt(int x, int y);
-  void OpenEditMenu(int x, int y);
+  void OpenEditMenu(const TMenuTarget& target);
+  TPressResult PressWithoutTool(Qt::MouseButton button);
+  // The tools' view of the window.
+  TImageView& View() override { return *lmkPMimage; }
+  TScreenState& OnScreen() override { return ::OnScreen; }
+  TDataSetState& Data() override { return DataSet; }
+  TDisplaySettings& Display() override { return DisplaySettings; }
+  TOutlineSettings& Outlines() override { return OutlineSettings; }
+  bool Option(TToolOption o) const override;
+  void Popup(TPopupKind kind, const TMenuTarget& target) override;
   void PopupAtCursor(QMenu* menu);
   int FirstSelected() const;
   void StoreBackBeforeSave();
   void StoreBackAndOfferSave();
   std::optional<std::string> ChooseInputFile(const std::string& title);
   void ShowZoomFactor();
-  void ShowLandmarkCount(int n);
+  void ShowLandmarkCount(int n) override;
   bool ChooseSaveTarget(const std::string& title, const std::string& filter,
                         const std::string& defaultExt, std::string& chosen);
   bool AskFileExists(const std::string& path, bool& append);
@@ -295,4 +312,7 @@ class TMorvexF : public QMainWindow {
   bool FClosed = false;
   bool FBusy = false;
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
+  std::unique_ptr<TLandmarkTool> FLandmarkTool;
+  std::unique_ptr<TMeasureTool> FMeasureTool;
+  TMenuTarget FMenuTarget;
 };

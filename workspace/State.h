@@ -70,6 +70,9 @@ struct TScreenState {
   std::unique_ptr<TOutline> TrialOutline;
   Tmode CurrentMode = NoneMode;
   int OverObject = -1;  // the object under the pointer, or -1
+  // With a template on screen: the first object released over, or -1 while the template is
+  // still moved as a whole.
+  int TemplateFirstObj = -1;
   bool MeasureCounted = false;
   bool ThresholdShown = false;
   // The intensity grid of the image on screen (GridWidth x GridHeight, row by row), shared

@@ -1,5 +1,6 @@
 #include "digitize/core/Transforms.h"
 
+#include "digitize/core/ObjectKinds.h"
 #include "model/Checked.h"
 #include "model/Errors.h"
 
@@ -62,13 +63,15 @@ struct TMap {
 };
 
 bool IsBox(int id) {
-  return id == 1 || id == 2;
+  return ObjectKind(id).Follows == TFollows::ByBox;
 }
 bool IsPolyline(int id) {
-  return id == 3 || id == 4;
+  return ObjectKind(id).Follows == TFollows::ByPoint;
 }
+// Chain codes and radii follow only from their stored outline, which the geometry of the
+// object does not carry.
 bool IsFixedOutline(int id) {
-  return id == 5 || id == 9 || id == 10;
+  return ObjectKind(id).Follows == TFollows::Exactly;
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ void AdjustAnnotations(TTransformKind kind, const TTransformFrame& frame,
     if (IsBox(o.ID)) {
       int l = m.BoxX(o.Left, o.Width);
       int t = m.BoxY(o.Top, o.Height);
-      if (o.ID == 1) {
+      if (o.ID == idMarker) {
         // A marker keeps its centre pixel whenever that pixel is still on the image.
         if (l + o.Width / 2 < 0) l = -(o.Width / 2);
         if (t + o.Height / 2 < 0) t = -(o.Height / 2);

@@ -19,8 +19,7 @@ TLayerStyle Style() {
 }
 
 int Add(TVectorLayer& l, int id) {
-  const int h = l.AddNewObject();
-  l.SetObjID(h, id);
+  const int h = l.AddNewObject(id);
   return h;
 }
 

@@ -39,12 +39,17 @@ class ImageView : public ::testing::Test {
                   Qt::NoModifier);
     QApplication::sendEvent(Port(), &e);
   }
+  // Listens to one of the view's signals, replacing what listened before.
+  template <class Signal, class F>
+  void On(Signal signal, F f) {
+    QObject::disconnect(FView.get(), signal, nullptr, nullptr);
+    QObject::connect(FView.get(), signal, f);
+  }
   int AddMarker(int x, int y, int r) {
     TVectorLayer& L = FView->Layer();
     L.SetObjKind(-1, TIEVObjectKind::iekELLIPSE);
     L.SetObjRect(-1, {x - r, y - r, x + r + 1, y + r + 1});
-    L.SetObjID(-1, 1);
-    return L.AddNewObject();
+    return L.AddNewObject(1);
   }
   std::unique_ptr<TImageView> FView;
 };
@@ -55,12 +60,12 @@ TEST_F(ImageView, HoverSelectAndDragAnEllipse) {
   std::vector<int> over, clicks;
   std::vector<std::array<int, 4>> moves;
   int selects = 0;
-  FView->OnObjectOver = [&](int o) { over.push_back(o); };
-  FView->OnSelectObject = [&] { ++selects; };
-  FView->OnObjectMoveResize = [&](int o, int g, int dx, int dy) {
+  On(&TImageView::ObjectOver, [&](int o) { over.push_back(o); });
+  On(&TImageView::SelectObject, [&] { ++selects; });
+  On(&TImageView::ObjectMoveResize, [&](int o, int g, int dx, int dy) {
     moves.push_back({o, g, dx, dy});
-  };
-  FView->OnObjectClick = [&](int o) { clicks.push_back(o); };
+  });
+  On(&TImageView::ObjectClick, [&](int o) { clicks.push_back(o); });
 
   Hover(At(10, 10));
   EXPECT_TRUE(over.empty());
@@ -101,14 +106,13 @@ TEST_F(ImageView, ObjectsThatAreNotMoveableStay) {
 TEST_F(ImageView, DragOnePolylineVertex) {
   TVectorLayer& L = FView->Layer();
   L.SetObjKind(-1, TIEVObjectKind::iekPOLYLINE);
-  L.SetObjID(-1, 3);
-  const int h = L.AddNewObject();
+  const int h = L.AddNewObject(3);
   L.SetObjPolylinePoints(h, {{20, 20}, {60, 20}, {60, 60}});
   FView->SetMouseInteractVt(miEditPolyline);
   std::vector<std::array<int, 4>> moves;
-  FView->OnObjectMoveResize = [&](int o, int g, int dx, int dy) {
+  On(&TImageView::ObjectMoveResize, [&](int o, int g, int dx, int dy) {
     moves.push_back({o, g, dx, dy});
-  };
+  });
   QTest::mousePress(Port(), Qt::LeftButton, {}, At(60, 20));
   DragTo(At(70, 25));
   QTest::mouseRelease(Port(), Qt::LeftButton, {}, At(70, 25));
@@ -119,11 +123,12 @@ TEST_F(ImageView, DragOnePolylineVertex) {
 
 TEST_F(ImageView, PutALine) {
   TVectorLayer& L = FView->Layer();
-  L.SetObjID(-1, 6);
+  L.SetObjID(-1, 2);  // whatever the template was made for last
+  FView->SetPutObjectIDs(6, 7);
   L.SetObjKind(-1, TIEVObjectKind::iekLINELABEL);
   FView->SetMouseInteractVt(miPutLine);
   int made = -1;
-  FView->OnNewObject = [&](int h) { made = h; };
+  On(&TImageView::NewObject, [&](int h) { made = h; });
   QTest::mousePress(Port(), Qt::LeftButton, {}, At(10, 10));
   DragTo(At(50, 40));
   QTest::mouseRelease(Port(), Qt::LeftButton, {}, At(50, 40));
@@ -141,15 +146,15 @@ TEST_F(ImageView, PutAnAngleWithThreePressesOwnerFirst) {
   FView->SetMouseInteractVt(miPutAngle);
   std::vector<int> countsSeenByOwner;
   // The owner prepares the template at the first press, before the view creates the angle.
-  FView->OnMouseDown = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+  On(&TImageView::MouseDown, [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     countsSeenByOwner.push_back(L.ObjectsCount());
     if (L.ObjectsCount() == 0) {
-      L.SetObjID(-1, 7);
+      FView->SetPutObjectIDs(6, 7);
       L.SetObjPenColor(-1, IERGB(0, 0, 255));
     }
-  };
+  });
   int made = -1;
-  FView->OnNewObject = [&](int h) { made = h; };
+  On(&TImageView::NewObject, [&](int h) { made = h; });
   QTest::mouseClick(Port(), Qt::LeftButton, {}, At(100, 20));
   Hover(At(60, 60));
   QTest::mouseClick(Port(), Qt::LeftButton, {}, At(20, 20));
@@ -177,30 +182,41 @@ TEST_F(ImageView, OwnerHandlersRunBeforeTheView) {
   const int h = AddMarker(50, 40, 3);
   FView->SetMouseInteractVt(miObjectSelect);
   std::vector<std::string> log;
-  FView->OnMouseDown = [&](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+  On(&TImageView::MouseDown, [&](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
     log.push_back("down sel=" + std::to_string(FView->Layer().SelObjectsCount()));
     EXPECT_EQ(b, Qt::LeftButton);
     EXPECT_EQ(FView->XScr2Bmp(x), 50);
     EXPECT_EQ(FView->YScr2Bmp(y), 40);
-  };
-  FView->OnSelectObject = [&] { log.push_back("select"); };
-  FView->OnMouseUp = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { log.push_back("up"); };
-  FView->OnObjectClick = [&](int) { log.push_back("click"); };
+  });
+  On(&TImageView::SelectObject, [&] { log.push_back("select"); });
+  On(&TImageView::MouseUp,
+     [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { log.push_back("up"); });
+  On(&TImageView::ObjectClick, [&](int) { log.push_back("click"); });
   QTest::mouseClick(Port(), Qt::LeftButton, {}, At(50, 40));
   EXPECT_EQ(log, (std::vector<std::string>{"down sel=0", "select", "up", "click"}));
   // The owner can switch interactions off before the view acts on the press.
   FView->Layer().UnSelAllObjects();
-  FView->OnMouseDown = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    FView->SetMouseInteractVt(0);
-  };
+  On(&TImageView::MouseDown,
+     [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { FView->SetMouseInteractVt(0); });
   QTest::mouseClick(Port(), Qt::LeftButton, {}, At(50, 40));
   EXPECT_FALSE(FView->Layer().IsSelObject(h));
+}
+
+TEST_F(ImageView, SeveralWindowsListenSideBySide) {
+  const int h = AddMarker(50, 40, 3);
+  FView->SetMouseInteractVt(miObjectSelect);
+  int first = 0, second = 0;
+  QObject::connect(FView.get(), &TImageView::ObjectClick, [&](int o) { first = o + 1; });
+  QObject::connect(FView.get(), &TImageView::ObjectClick, [&](int o) { second = o + 1; });
+  QTest::mouseClick(Port(), Qt::LeftButton, {}, At(50, 40));
+  EXPECT_EQ(first, h + 1);
+  EXPECT_EQ(second, h + 1);
 }
 
 TEST_F(ImageView, DoubleClickReachesTheOwner) {
   const int h = AddMarker(50, 40, 3);
   int dbl = -1;
-  FView->OnObjectDblClick = [&](int o) { dbl = o; };
+  On(&TImageView::ObjectDblClick, [&](int o) { dbl = o; });
   QTest::mouseDClick(Port(), Qt::LeftButton, {}, At(50, 40));
   EXPECT_EQ(dbl, h);
 }
@@ -209,7 +225,7 @@ TEST_F(ImageView, RectangularSelection) {
   FView->SetMouseInteract(miSelect);
   FView->SetSelectionOptions(iesoAnimated | iesoMoveable);
   int changes = 0;
-  FView->OnSelectionChange = [&] { ++changes; };
+  On(&TImageView::SelectionChange, [&] { ++changes; });
   QTest::mousePress(Port(), Qt::LeftButton, {}, At(20, 30));
   DragTo(At(70, 60));
   DragTo(At(120, 80));
@@ -240,11 +256,11 @@ TEST_F(ImageView, WheelZoomRaisesTheEventFirst) {
   FView->SetMouseWheelAction(TIEMouseWheelAction::iemwZoom);
   std::vector<double> seen;
   double zoomWhenRaised = 0;
-  FView->OnZoomIn = [&](double& z) {
+  On(&TImageView::ZoomIn, [&](double& z) {
     seen.push_back(z);
     zoomWhenRaised = FView->Zoom();
-  };
-  FView->OnZoomOut = [&](double& z) { seen.push_back(-z); };
+  });
+  On(&TImageView::ZoomOut, [&](double& z) { seen.push_back(-z); });
   const QPoint p = At(100, 75);
   QWheelEvent up(p, Port()->mapToGlobal(p), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
                  Qt::NoScrollPhase, false);
@@ -259,7 +275,7 @@ TEST_F(ImageView, WheelZoomRaisesTheEventFirst) {
   EXPECT_NEAR(seen[1], -100.0, 1e-9);
   EXPECT_NEAR(FView->Zoom(), 100.0, 1e-9);
   // The owner may change the new zoom.
-  FView->OnZoomIn = [](double& z) { z = 300; };
+  On(&TImageView::ZoomIn, [](double& z) { z = 300; });
   QApplication::sendEvent(Port(), &up);
   EXPECT_DOUBLE_EQ(FView->Zoom(), 300.0);
 }
@@ -353,7 +369,7 @@ TEST_F(ImageView, GripsResizeSizeableObjects) {
   FView->SetObjGripSize(6);
   FView->Layer().AddSelObject(h);
   int grip = -9;
-  FView->OnObjectMoveResize = [&](int, int g, int, int) { grip = g; };
+  On(&TImageView::ObjectMoveResize, [&](int, int g, int, int) { grip = g; });
   // The top-right grip.
   const QPoint corner(int(FView->Maths().XBmp2ScrF(54)), int(FView->Maths().YBmp2ScrF(37)));
   QTest::mousePress(Port(), Qt::LeftButton, {}, corner);

@@ -10,7 +10,7 @@ int AddEllipse(TVectorLayer& L, int x, int y, int r) {
   L.SetObjTop(-1, y - r);
   L.SetObjWidth(-1, 2 * r + 1);
   L.SetObjHeight(-1, 2 * r + 1);
-  return L.AddNewObject();
+  return L.AddNewObject(0);
 }
 
 std::vector<int> Order(const TVectorLayer& L) {
@@ -23,7 +23,7 @@ std::vector<int> Order(const TVectorLayer& L) {
 
 TEST(VectorLayer, HandlesAreConsecutiveAndSurviveRemovals) {
   TVectorLayer L;
-  const int a = L.AddNewObject(), b = L.AddNewObject(), c = L.AddNewObject();
+  const int a = L.AddNewObject(0), b = L.AddNewObject(0), c = L.AddNewObject(0);
   EXPECT_EQ(b, a + 1);
   EXPECT_EQ(c, b + 1);
   L.SetObjID(c, 7);
@@ -33,7 +33,7 @@ TEST(VectorLayer, HandlesAreConsecutiveAndSurviveRemovals) {
   EXPECT_FALSE(L.IsObject(b));
   EXPECT_THROW(L.ObjID(b), std::out_of_range);
   // A removed handle is never reused.
-  const int d = L.AddNewObject();
+  const int d = L.AddNewObject(0);
   EXPECT_EQ(d, c + 1);
   EXPECT_EQ(Order(L), (std::vector<int>{a, c, d}));
   L.RemoveObject(12345);  // unknown: ignored
@@ -49,9 +49,10 @@ TEST(VectorLayer, TemplateAtMinusOneShapesTheNextObject) {
   L.SetObjPenColor(-1, IERGB(1, 2, 3));
   L.SetObjFontStyles(-1, fsBold);
   L.SetObjLeft(-1, 10);
-  const int h = L.AddNewObject();
+  const int h = L.AddNewObject(6);
   EXPECT_EQ(L.ObjKind(h), TIEVObjectKind::iekTEXT);
-  EXPECT_EQ(L.ObjID(h), 2);
+  // The ID is the caller's, never the template's: a line drawn after a label is no label.
+  EXPECT_EQ(L.ObjID(h), 6);
   EXPECT_EQ(L.ObjText(h), "7 ");
   EXPECT_TRUE(L.ObjTextAutoSize(h));
   EXPECT_EQ(L.ObjPenColor(h), IERGB(1, 2, 3));
@@ -62,16 +63,16 @@ TEST(VectorLayer, TemplateAtMinusOneShapesTheNextObject) {
   // Changing the object leaves the template alone, and the template keeps its values.
   L.SetObjText(h, "x");
   EXPECT_EQ(L.ObjText(-1), "7 ");
-  EXPECT_EQ(L.ObjText(L.AddNewObject()), "7 ");
+  EXPECT_EQ(L.ObjText(L.AddNewObject(0)), "7 ");
   EXPECT_EQ(L.ObjectsCount(), 2);
 }
 
 TEST(VectorLayer, SetObjBackToMovesJustBehindTheReference) {
   TVectorLayer L;
   std::vector<int> h;
-  for (int i = 0; i < 5; ++i) h.push_back(L.AddNewObject());
+  for (int i = 0; i < 5; ++i) h.push_back(L.AddNewObject(0));
   // The landmark insertion: a new marker and label go behind marker h[2].
-  const int m = L.AddNewObject(), lab = L.AddNewObject();
+  const int m = L.AddNewObject(0), lab = L.AddNewObject(0);
   L.SetObjBackTo(m, h[2]);
   L.SetObjBackTo(lab, h[2]);
   EXPECT_EQ(Order(L), (std::vector<int>{h[0], h[1], m, lab, h[2], h[3], h[4]}));
@@ -85,7 +86,7 @@ TEST(VectorLayer, SetObjBackToMovesJustBehindTheReference) {
 
 TEST(VectorLayer, UserDataIsNilUntilSet) {
   TVectorLayer L;
-  const int h = L.AddNewObject();
+  const int h = L.AddNewObject(0);
   EXPECT_EQ(L.ObjUserData(h), nullptr);
   L.SetObjUserData(h, std::vector<std::uint8_t>(8));
   ASSERT_NE(L.ObjUserData(h), nullptr);
@@ -96,7 +97,7 @@ TEST(VectorLayer, UserDataIsNilUntilSet) {
 
 TEST(VectorLayer, SelectionKeepsOrderAndDropsRemovedObjects) {
   TVectorLayer L;
-  const int a = L.AddNewObject(), b = L.AddNewObject(), c = L.AddNewObject();
+  const int a = L.AddNewObject(0), b = L.AddNewObject(0), c = L.AddNewObject(0);
   L.AddSelObject(c);
   L.AddSelObject(a);
   L.AddSelObject(a);
@@ -162,11 +163,11 @@ TEST(VectorLayer, LinesAndPolylinesHitNearTheirSegments) {
   L.SetObjTop(-1, 0);
   L.SetObjWidth(-1, 100);
   L.SetObjHeight(-1, 0);
-  const int line = L.AddNewObject();
+  const int line = L.AddNewObject(0);
   EXPECT_EQ(L.FindObjectAt(50, 2, 1, 2), line);
   EXPECT_EQ(L.FindObjectAt(50, 4, 1, 2), -1);
   L.SetObjKind(-1, TIEVObjectKind::iekPOLYLINE);
-  const int poly = L.AddNewObject();
+  const int poly = L.AddNewObject(0);
   L.SetObjPolylinePoints(poly, {{200, 200}, {210, 200}, {210, 210}, {200, 210}});
   EXPECT_EQ(L.FindObjectAt(205.5, 200.5, 1, 1), poly);
   EXPECT_EQ(L.FindObjectAt(200.5, 205.5, 1, 1), -1);  // open: no closing segment
@@ -182,7 +183,7 @@ TEST(VectorLayer, LinesAndPolylinesHitNearTheirSegments) {
 TEST(VectorLayer, AreaAndLengthOfTheSquare) {
   TVectorLayer L;
   L.SetObjKind(-1, TIEVObjectKind::iekPOLYLINE);
-  const int h = L.AddNewObject();
+  const int h = L.AddNewObject(0);
   L.SetObjPolylinePoints(h, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   EXPECT_DOUBLE_EQ(L.GetPolylineArea(h), 100.0);
   EXPECT_DOUBLE_EQ(L.GetPolylineLen(h), 30.0);
@@ -197,7 +198,7 @@ TEST(VectorLayer, AreaAndLengthOfTheSquare) {
 TEST(VectorLayer, AngleValueAtTheVertex) {
   TVectorLayer L;
   L.SetObjKind(-1, TIEVObjectKind::iekANGLE);
-  const int h = L.AddNewObject();
+  const int h = L.AddNewObject(0);
   L.SetObjAnglePoints(h, {10, 0}, {0, 0}, {0, 10});
   EXPECT_NEAR(L.GetAngleValue(h), 90.0, 1e-9);
   L.SetObjAnglePoints(h, {10, 0}, {0, 0}, {10, 10});
@@ -213,7 +214,7 @@ TEST(VectorLayer, AngleValueAtTheVertex) {
 TEST(VectorLayer, PolylineGeometryFollowsItsPoints) {
   TVectorLayer L;
   L.SetObjKind(-1, TIEVObjectKind::iekPOLYLINE);
-  const int h = L.AddNewObject();
+  const int h = L.AddNewObject(0);
   L.SetObjPolylinePoints(h, {{5, 7}, {15, 27}});
   EXPECT_EQ(L.ObjRect(h), (TIEObjRect{5, 7, 15, 27}));
   L.SetObjLeft(h, 0);
@@ -229,7 +230,7 @@ TEST(VectorLayer, ChangesAreReported) {
   TVectorLayer L;
   int n = 0;
   L.SetOnChange([&] { ++n; });
-  const int h = L.AddNewObject();
+  const int h = L.AddNewObject(0);
   L.SetObjLeft(h, 3);
   L.AddSelObject(h);
   L.RemoveObject(h);

@@ -44,7 +44,6 @@ TEST_F(TLandmarks, EveryModeSetsItsButtonsStatusAndViewInteraction) {
   W->SetMode(EditMode);
   for (const TModeRow& r : rows) {
     SCOPED_TRACE(r.Status);
-    if (r.Mode == DrawCVmode) nCurvePoints = 7;
     W->SetMode(r.Mode);
     EXPECT_EQ(CurrentMode, r.Mode);
     EXPECT_EQ(Text(W->FileNamePanel), r.Status);
@@ -54,7 +53,6 @@ TEST_F(TLandmarks, EveryModeSetsItsButtonsStatusAndViewInteraction) {
                            W->PaintModeSB, W->MeasureModeSB, W->AngleModeSB})
       EXPECT_EQ(b->isChecked(), b->objectName() == r.Button) << b->objectName().toStdString();
     if (r.Mode == DrawCVmode) {
-      EXPECT_EQ(nCurvePoints, 0);
       EXPECT_EQ(Layer().ObjID(TVectorLayer::kTemplate), idCurve);
     }
   }
@@ -233,7 +231,7 @@ TEST_F(TLandmarks, EditMenuShowsTheItemsOfTheObjectUnderThePointer) {
   Select(c);
   W->lmkPMimageMouseDown(Qt::RightButton, {}, Scr(200, 201).x(), Scr(200, 201).y());
   EXPECT_TRUE(W->DeletecurvepointMenu->isVisible());
-  EXPECT_EQ(NearestPoint, 1);
+  EXPECT_EQ(W->MenuTarget().NearestPoint, 1);
   W->EditPopupMenu->hide();
   W->lmkPMimageMouseDown(Qt::RightButton, {}, Scr(200, 210).x(), Scr(200, 210).y());
   EXPECT_FALSE(W->DeletecurvepointMenu->isVisible());
@@ -264,10 +262,8 @@ TEST_F(TLandmarks, ObjectLayerRebuildOnTheWindow) {
   Click(20, 20);
   Click(60, 60);
   // A measurement line and an angle go with the next rebuild.
-  const int line = Layer().AddNewObject();
-  Layer().SetObjID(line, idMeasureLine);
-  const int angle = Layer().AddNewObject();
-  Layer().SetObjID(angle, idAngle);
+  const int line = Layer().AddNewObject(idMeasureLine);
+  const int angle = Layer().AddNewObject(idAngle);
   W->UpdateObjects();
   EXPECT_FALSE(Layer().IsObject(line));
   EXPECT_FALSE(Layer().IsObject(angle));

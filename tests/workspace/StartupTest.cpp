@@ -7,6 +7,7 @@
 
 #include "ShellFixture.h"
 #include "model/Hooks.h"
+#include "outline/MeasureTool.h"
 #include "platform/Cursors.h"
 #include "platform/Styles.h"
 #include "windows/HelpWindow.h"
@@ -46,7 +47,7 @@ TEST_F(StartupTest, StateAfterStart) {
   EXPECT_EQ(ZoomFactor, 1.0);
   EXPECT_EQ(w->ZoomEdit->text(), "1");
   EXPECT_EQ(OverObject, -1);
-  EXPECT_EQ(ScaleObj, -1);
+  EXPECT_EQ(w->MeasureTool().ScaleObj(), -1);
   EXPECT_TRUE(w->SaveMenu->isEnabled());
   EXPECT_TRUE(w->SaveSB->isEnabled());
   EXPECT_EQ(MorvexF, w.get());
