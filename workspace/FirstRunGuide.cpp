@@ -70,7 +70,8 @@ TFirstRunGuide::TFirstRunGuide(TMorvexF& main) : QFrame(main.lmkPMimage->viewpor
   where->setWordWrap(true);
   layout->addWidget(where.release());
   setLayout(layout.release());
-  setMaximumWidth(460);
+  setMinimumWidth(400);
+  setMaximumWidth(480);
 
   FMain.installEventFilter(this);
   FMain.lmkPMimage->viewport()->installEventFilter(this);
