@@ -141,7 +141,9 @@ TEST_F(Installed, LmkFilesResolveToOurTypeAndOurEntry) {
             "application/x-morvex2-mxt");
   const TResult d = RunTool("xdg-mime", {"query", "default", "application/x-morvex2-lmk"}, env);
   EXPECT_EQ(d.Out.trimmed(), "morvex2.desktop") << d.Err.toStdString();
-  // Without our prefix nothing claims the type: the answer above comes from the install.
+  // Without our prefix nothing claims the type: the answer above comes from the install (unless
+  // the package is installed on this machine too).
+  if (QFile::exists("/usr/share/mime/packages/morvex2.xml")) return;
   QProcessEnvironment bare = env;
   bare.insert("XDG_DATA_DIRS", "/usr/share");
   EXPECT_NE(RunTool("xdg-mime", {"query", "filetype", Temp("leaves.lmk")}, bare).Out.trimmed(),
