@@ -17,8 +17,10 @@
 #include "ShellFixture.h"
 #include "imaging/ImageView.h"
 #include "platform/Icons.h"
+#include "windows/GetDims.h"
 #include "windows/HelpWindow.h"
 #include "windows/WindowsStylesDialog.h"
+#include "windows/fileExistsu.h"
 #include "workspace/FirstRunGuide.h"
 #include "workspace/MORVEX2_IDH.h"
 #include "workspace/ProgramLook.h"
@@ -179,6 +181,15 @@ TEST_F(DesktopTest, F1OpensThePageOfTheModeInUse) {
   // The small dialogs have pages of their own.
   TAvailableStylesF chooser(ProgramIni(), w.get());
   EXPECT_EQ(HelpTopicOf(&chooser), IDH_STYLES);
+  TGetDimsF dims;
+  EXPECT_EQ(HelpTopicOf(&dims), IDH_SMALL_DIALOGS);
+  TFileExistsF exists("/tmp/a.lmk");
+  EXPECT_EQ(HelpTopicOf(&exists), IDH_SMALL_DIALOGS);
+  // Whatever a window answers leads to a page of its own.
+  for (const QWidget* window :
+       {static_cast<const QWidget*>(w.get()), static_cast<const QWidget*>(&chooser),
+        static_cast<const QWidget*>(&dims), static_cast<const QWidget*>(lmkLstF)})
+    EXPECT_NE(HelpTopics().find(HelpTopicOf(window)), HelpTopics().end());
 
   // The listing answers its own help context.
   ASSERT_NE(lmkLstF, nullptr);
