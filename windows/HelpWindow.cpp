@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <memory>
 
+#include "platform/Icons.h"
+
 namespace {
 
 QPointer<THelpF> GHelp;
@@ -57,9 +59,11 @@ THelpF::THelpF(QWidget* parent) : QMainWindow(parent) {
   Browser = browser.get();
   setCentralWidget(browser.release());
   QToolBar* bar = addToolBar("Navigation");
-  bar->addAction("Contents", this, &THelpF::ShowContents);
-  bar->addAction("Back", Browser, &QTextBrowser::backward);
-  bar->addAction("Forward", Browser, &QTextBrowser::forward);
+  bar->addAction(ProgramIcon("help"), "Contents", this, &THelpF::ShowContents);
+  bar->addAction(ProgramIcon("previous"), "Back", Browser, &QTextBrowser::backward);
+  bar->addAction(ProgramIcon("next"), "Forward", Browser, &QTextBrowser::forward);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  setWindowIcon(ProgramIcon("help"));
 }
 
 QString THelpF::PageOf(int topic) {
