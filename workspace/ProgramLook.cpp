@@ -1,6 +1,7 @@
 #include "workspace/ProgramLook.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -76,6 +77,7 @@ void ApplyIcons(TMorvexF& w) {
   IconButton(w.MeasureModeSB, "measure");
   IconButton(w.AngleModeSB, "angle");
   IconButton(w.MissingLMSB, "missing");
+  w.ZoomEdit->setAccessibleName(w.ZoomEdit->toolTip());
   w.setWindowIcon(ProgramIcon("morvex2"));
 }
 

@@ -79,6 +79,7 @@ TEST_F(DesktopTest, EveryToolBarButtonHasAnIconAndKeepsItsCaptionInItsTooltip) {
   EXPECT_EQ(w->DigitizeLMmodeSB->toolTip(), "Digitize landmarks (LM)");
   EXPECT_EQ(w->ZoomFitSB->toolTip(), "Fit image to window (fit)");
   EXPECT_EQ(w->CloseSB->toolTip(), "Exit program");
+  EXPECT_EQ(w->ZoomEdit->accessibleName(), "Zoom factor");
   for (QToolButton* b : w->ToolPanel->findChildren<QToolButton*>()) {
     if (!b->isVisibleTo(w->ToolPanel) || b->objectName() == "qt_toolbar_ext_button") continue;
     EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
