@@ -12,13 +12,18 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  bool handled = false;
+  CallGuarded([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
+}
+
+void CallGuarded(const std::function<void()>& command) {
   try {
-    return QApplication::notify(receiver, event);
+    command();
   } catch (const EAbort&) {
   } catch (const EScriptError&) {
-    throw;
+    throw;  // a test's script went wrong: the test reports it
   } catch (const std::exception& e) {
     Dialogs().ShowError(e.what());
   }
-  return false;
 }

@@ -78,12 +78,12 @@ TlmkLstF::TlmkLstF(TIniRef ini, QWidget* parent) : QMainWindow(parent), FIni(ini
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   auto panel = std::make_unique<QWidget>();
-  panel->setObjectName("AdvPanel1");
+  panel->setObjectName("ToolBarPanel");
   auto panelLayout = std::make_unique<QVBoxLayout>();
   panelLayout->setContentsMargins(0, 0, 0, 0);
   panelLayout->setSpacing(0);
   panel->setLayout(panelLayout.release());
-  AdvPanel1 = panel.get();
+  ToolBarPanel = panel.get();
   layout->addWidget(panel.release());
   auto editor = std::make_unique<TListingEditor>();
   editor->setObjectName("Editor");
@@ -133,17 +133,17 @@ void TlmkLstF::BuildMenus() {
 
 void TlmkLstF::BuildToolBars() {
   auto edit = std::make_unique<QToolBar>("Edit");
-  edit->setObjectName("AdvRichEditorEditToolBar1");
+  edit->setObjectName("EditToolBar");
   edit->addAction("Cut", Editor, &QTextEdit::cut)->setToolTip("Cut");
   edit->addAction("Copy", Editor, &QTextEdit::copy)->setToolTip("Copy");
   edit->addAction("Paste", Editor, &QTextEdit::paste)->setToolTip("Paste");
   edit->addAction("Undo", Editor, &QTextEdit::undo)->setToolTip("Undo");
   edit->addAction("Redo", Editor, &QTextEdit::redo)->setToolTip("Redo");
-  AdvRichEditorEditToolBar1 = edit.get();
-  AdvPanel1->layout()->addWidget(edit.release());
+  EditToolBar = edit.get();
+  ToolBarPanel->layout()->addWidget(edit.release());
 
   auto fmt = std::make_unique<QToolBar>("Format");
-  fmt->setObjectName("AdvRichEditorFormatToolBar");
+  fmt->setObjectName("FormatToolBar");
   auto fontCombo = std::make_unique<QFontComboBox>();
   fontCombo->setToolTip("Font");
   connect(fontCombo.get(), &QFontComboBox::currentFontChanged, this,
@@ -194,8 +194,8 @@ void TlmkLstF::BuildToolBars() {
             if (f.fontPointSize() > 0)
               FSizeCombo->setCurrentText(QString::number(f.fontPointSize()));
           });
-  AdvRichEditorFormatToolBar = fmt.get();
-  AdvPanel1->layout()->addWidget(fmt.release());
+  FormatToolBar = fmt.get();
+  ToolBarPanel->layout()->addWidget(fmt.release());
 }
 
 QTextCharFormat TlmkLstF::Font(const char* family, double pt, bool bold) const {

@@ -55,9 +55,9 @@ class TlmkLstF : public QMainWindow {
   void AboutClick();
 
   QTextEdit* Editor = nullptr;
-  QWidget* AdvPanel1 = nullptr;
-  QToolBar* AdvRichEditorEditToolBar1 = nullptr;
-  QToolBar* AdvRichEditorFormatToolBar = nullptr;
+  QWidget* ToolBarPanel = nullptr;
+  QToolBar* EditToolBar = nullptr;
+  QToolBar* FormatToolBar = nullptr;
   QAction* OpenTXTfile = nullptr;
   QAction* LoadRTF = nullptr;
   QAction* SaveTXT = nullptr;

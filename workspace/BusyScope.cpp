@@ -53,6 +53,10 @@ TMorvexF::TBusyScope::~TBusyScope() {
   QCoreApplication::instance()->removeEventFilter(FBlocker.get());
   FProgress.reset();
   FWindow.FBusy = false;
+  if (FWindow.FCloseWhenIdle) {
+    FWindow.FCloseWhenIdle = false;
+    QMetaObject::invokeMethod(&FWindow, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 std::function<int()> BlockProgress(int count, int block) {

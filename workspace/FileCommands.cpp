@@ -88,7 +88,8 @@ std::optional<std::string> TMorvexF::ChooseInputFile(const std::string& title) {
   TFileDialogOptions o;
   o.Title = title;
   o.InitialDir = FolderExists(Directory) ? Directory : std::string();
-  o.Filter = "LMK files (LMK)|*.lmk|" + ImageFileFilter(true) + "|Video for Windows (AVI)|*.avi";
+  // Video files join the filter when video input is there to open them.
+  o.Filter = "LMK files (LMK)|*.lmk|" + ImageFileFilter(true);
   return Dialogs().OpenFile(o);
 }
 
@@ -105,15 +106,13 @@ void TMorvexF::OpenfileMenuClick() {
   StoreBackAndOfferSave();
   const std::optional<std::string> chosen = ChooseInputFile("Open");
   if (!chosen) return;
-  FullFileName = *chosen;
-  Directory = ExtractFilePath(FullFileName);
-  const std::string ext = UpperExt(FullFileName);
+  const std::string ext = UpperExt(*chosen);
   if (ext == ".AVI" || ext == ".MOV") {
-    Dialogs().ShowError("Video input is not available yet:\n" + FullFileName);
+    Dialogs().ShowError("Video input is not available yet:\n" + *chosen);
     return;
   }
   if (multiF) multiF->close();
-  OpenDataFile(FullFileName, false);
+  if (!OpenDataFile(*chosen, false)) return;
   CurrentSpecimen = 1;
   SetMode(EditMode);
 }
@@ -123,7 +122,8 @@ bool TMorvexF::ReadDataFile(const std::string& path, TdataList& into) {
   TBusyScope busy(*this, "Reading " + ExtractFileName(path) + " ...", [&f] {
     return static_cast<int>(f.Position() * 1000 / std::max<std::size_t>(f.Size(), 1));
   });
-  return ReadLandmarkFile(f, ActiveSpecimen, into, false);
+  TSpecimen* first = nullptr;
+  return ReadLandmarkFile(f, first, into, false);
 }
 
 void TMorvexF::AfterOpenReadWalk(bool& constrained, bool& anyOutlines) {
@@ -159,13 +159,24 @@ void TMorvexF::AfterOpenReadWalk(bool& constrained, bool& anyOutlines) {
   }
 }
 
-void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
-  if (FBusy) return;
+bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
+  if (FBusy) return false;
   if (!FileExists(FileName)) throw ElmkException("File: " + FileName + "\n" + "does not exist!");
-  FullFileName = FileName;
   if (AskToSave) StoreBackAndOfferSave();
+  // The file is read (or the image loaded) before anything of the open data set changes, so
+  // that a file that cannot be read leaves the work that was open as it was.
+  const bool lmk = UpperExt(FileName) == ".LMK";
+  auto fresh = std::make_unique<TdataList>();
+  TIEBitmap picture;
+  if (lmk) {
+    if (!ReadDataFile(FileName, *fresh)) return false;
+  } else {
+    std::string error;
+    if (!LoadImageFile(FileName, picture, error)) throw ElmkException(error);
+  }
+  FullFileName = FileName;
   nLM = 0;
-  DataList = std::make_unique<TdataList>();
+  DataList = std::move(fresh);
   EnableSaveCommands();
   nSpecimens = 0;
   ActiveSpecimen = nullptr;
@@ -176,16 +187,13 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
   AddToListing("Input file: " + FullFileName);
   nSpecPanel->clear();
   bool anyOutlines = false;
-  if (UpperExt(DataFileName) == ".LMK") {
+  if (lmk) {
     SaveFileName = DataFileName;
     ImageFileName.clear();
     ImagePathName.clear();
     bool constrained = false;
     try {
-      if (!ReadDataFile(FileName, *DataList)) {
-        ClearScreen();
-        return;
-      }
+      ActiveSpecimen = DataList->Count() > 0 ? DataList->Items(0) : nullptr;
       nSpecimens = DataList->Count();
       nSpecPanel->setText(QString::fromStdString(Format(" n=%d", {nSpecimens})));
       ScaleList.assign(static_cast<std::size_t>(nSpecimens), 0.0);
@@ -198,8 +206,8 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
       ShowWarning(
           "Landmarks were constrained to be within image.\nPoints displayed at margins of image.");
   } else {
-    std::string error;
-    if (!lmkPMimage->LoadFromFile(FileName, error)) throw ElmkException(error);
+    lmkPMimage->IEBitmap() = std::move(picture);
+    lmkPMimage->ImageChanged();
     auto specimen = std::make_unique<TSpecimen>(0, 2);
     nLM = 0;
     specimen->SetImageFn(IncludeimagepathMenu->isChecked() ? FullFileName : DataFileName);
@@ -225,6 +233,7 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
   CurrentSpecimen = 0;
   if (nSpecimens == 0) ClearScreen();
   RightSBClick();
+  return true;
 }
 
 void TMorvexF::ClearScreen() {
@@ -599,6 +608,24 @@ void TMorvexF::UpdateMenu() {
   UndoMenu->setText(QString::fromStdString("&Undo " + p.UndoCaptions(0)));
   RedoMenu->setEnabled(p.RedoCount() > 0);
   RedoMenu->setText(QString::fromStdString("&Redo " + p.RedoCaptions(0)));
+}
+
+void TMorvexF::UndoMenuClick() {
+  TImageProcessor& p = lmkPMimage->Proc();
+  if (p.UndoCount() == 0) return;
+  p.SaveRedoCaptioned(p.UndoCaptions(0));
+  p.Undo();
+  p.ClearUndo();
+  UpdateMenu();
+}
+
+void TMorvexF::RedoMenuClick() {
+  TImageProcessor& p = lmkPMimage->Proc();
+  if (p.RedoCount() == 0) return;
+  p.SaveUndoCaptioned(p.RedoCaptions(0));
+  p.Redo();
+  p.ClearRedo();
+  UpdateMenu();
 }
 
 void TMorvexF::ZoomFitSBClick() {

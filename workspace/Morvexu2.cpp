@@ -82,7 +82,7 @@ void TMorvexF::BuildMenus() {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, [this, handler] {
-      (this->*handler)();
+      CallGuarded([this, handler] { (this->*handler)(); });
       RestoreModeChecks();
     });
     return a;
@@ -103,16 +103,14 @@ void TMorvexF::BuildMenus() {
   SavejustoutlinesMenu->setEnabled(false);
   ClearfileMenu = item(file, "ClearfileMenu", "&Clear data...", &TMorvexF::ClearfileMenuClick);
   file->addSeparator();
-  eXit1 = file->addAction("e&Xit", this, &TMorvexF::eXit1Click);
+  eXit1 = file->addAction("e&Xit", this, Guarded(&TMorvexF::eXit1Click));
   eXit1->setObjectName("eXit1");
   eXit1->setShortcut(QKeySequence::Quit);
 
   QMenu* edit = menuBar()->addMenu("&Edit");
-  UndoMenu = edit->addAction("&Undo ");
-  UndoMenu->setObjectName("UndoMenu");
+  UndoMenu = item(edit, "UndoMenu", "&Undo ", &TMorvexF::UndoMenuClick);
   UndoMenu->setEnabled(false);
-  RedoMenu = edit->addAction("&Redo ");
-  RedoMenu->setObjectName("RedoMenu");
+  RedoMenu = item(edit, "RedoMenu", "&Redo ", &TMorvexF::RedoMenuClick);
   RedoMenu->setEnabled(false);
 
   QMenu* specimen = menuBar()->addMenu("&Specimen");
@@ -152,15 +150,17 @@ void TMorvexF::BuildMenus() {
   ClosecurveMenu = Check(modes, "ClosecurveMenu", "Close curve", false);
 
   QMenu* view = menuBar()->addMenu("&View");
-  ViewlistingMenu = view->addAction("View listing...", this, &TMorvexF::ViewlistingMenuClick);
+  ViewlistingMenu =
+      view->addAction("View listing...", this, Guarded(&TMorvexF::ViewlistingMenuClick));
   ViewlistingMenu->setObjectName("ViewlistingMenu");
 
   QMenu* options = menuBar()->addMenu("&Options");
   LabellandmarksMenu = Check(options, "LabellandmarksMenu", "Label landmarks", false);
   LabellandmarksMenu->setStatusTip("Number the landmarks?");
-  connect(LabellandmarksMenu, &QAction::triggered, this, &TMorvexF::LabellandmarksMenuClick);
+  connect(LabellandmarksMenu, &QAction::triggered, this,
+          Guarded(&TMorvexF::LabellandmarksMenuClick));
   TemplateMenu = Check(options, "TemplateMenu", "Template mode", false);
-  connect(TemplateMenu, &QAction::triggered, this, &TMorvexF::TemplateMenuClick);
+  connect(TemplateMenu, &QAction::triggered, this, Guarded(&TMorvexF::TemplateMenuClick));
   FitToWindowMnu = Check(options, "FitToWindowMnu", "Fit to window", true);
   RetainzoomMenu = Check(options, "RetainzoomMenu", "Retain zoom", false);
   MousewheelzoomsMenu = Check(options, "MousewheelzoomsMenu", "Mouse wheel zooms", false);
@@ -176,7 +176,8 @@ void TMorvexF::BuildMenus() {
   OutlinelengthinstepsMenu =
       Check(options, "OutlinelengthinstepsMenu", "Outline length in steps", true);
   ClockwiseOutlinesMenu = Check(options, "ClockwiseOutlinesMenu", "Clockwise outlines", false);
-  connect(ClockwiseOutlinesMenu, &QAction::triggered, this, &TMorvexF::ClockwiseOutlinesMenuClick);
+  connect(ClockwiseOutlinesMenu, &QAction::triggered, this,
+          Guarded(&TMorvexF::ClockwiseOutlinesMenuClick));
   ImageToolsMenu = Check(options, "ImageToolsMenu", "Image tools", false);
   options->addSeparator();
   QMenu* decimal = options->addMenu("Decimal character");
@@ -186,18 +187,19 @@ void TMorvexF::BuildMenus() {
   DecimalMenuComma = Check(decimal, "DecimalMenuComma", "Comma (,)", false);
   FDecimalGroup->addAction(DecimalMenuPeriod);
   FDecimalGroup->addAction(DecimalMenuComma);
-  connect(DecimalMenuPeriod, &QAction::triggered, this, &TMorvexF::DecimalMenuPeriodClick);
-  connect(DecimalMenuComma, &QAction::triggered, this, &TMorvexF::DecimalMenuCommaClick);
+  connect(DecimalMenuPeriod, &QAction::triggered, this, Guarded(&TMorvexF::DecimalMenuPeriodClick));
+  connect(DecimalMenuComma, &QAction::triggered, this, Guarded(&TMorvexF::DecimalMenuCommaClick));
   options->addSeparator();
-  WindowsStylesMenu = options->addAction("Windows styles ...", this, &TMorvexF::WindowsStylesClick);
+  WindowsStylesMenu =
+      options->addAction("Windows styles ...", this, Guarded(&TMorvexF::WindowsStylesClick));
   WindowsStylesMenu->setObjectName("WindowsStylesMenu");
 
   QMenu* help = menuBar()->addMenu("&Help");
-  Contents1 = help->addAction("Contents", this, &TMorvexF::Contents1Click);
+  Contents1 = help->addAction("Contents", this, Guarded(&TMorvexF::Contents1Click));
   Contents1->setObjectName("Contents1");
-  WebSiteMenu = help->addAction("Morvex2 on the web", this, &TMorvexF::WebSiteClick);
+  WebSiteMenu = help->addAction("Morvex2 on the web", this, Guarded(&TMorvexF::WebSiteClick));
   WebSiteMenu->setObjectName("WebSiteMenu");
-  About1 = help->addAction("About...", this, &TMorvexF::About1Click);
+  About1 = help->addAction("About...", this, Guarded(&TMorvexF::About1Click));
   About1->setObjectName("About1");
 }
 
@@ -221,9 +223,9 @@ void TMorvexF::BuildToolBar() {
   SaveSB->setToolButtonStyle(Qt::ToolButtonTextOnly);
   ToolPanel->addSeparator();
   LeftSB = button("LeftSB", "<", "Get previous image");
-  connect(LeftSB, &QToolButton::clicked, this, &TMorvexF::LeftSBClick);
+  connect(LeftSB, &QToolButton::clicked, this, Guarded(&TMorvexF::LeftSBClick));
   RightSB = button("RightSB", ">", "Get next image");
-  connect(RightSB, &QToolButton::clicked, this, &TMorvexF::RightSBClick);
+  connect(RightSB, &QToolButton::clicked, this, Guarded(&TMorvexF::RightSBClick));
   LeftSB->setEnabled(false);
   RightSB->setEnabled(false);
   ToolPanel->addSeparator();
@@ -240,11 +242,14 @@ void TMorvexF::BuildToolBar() {
   zoom->setObjectName("ZoomEdit");
   zoom->setToolTip("Zoom factor");
   zoom->setMaximumWidth(60);
+  zoom->setAccessibleName("Zoom factor");
+  // Shows the zoom; typing a zoom comes with the zoom commands.
+  zoom->setEnabled(false);
   ZoomEdit = zoom.get();
   ToolPanel->addWidget(zoom.release());
   ToolPanel->addSeparator();
   CloseSB = button("CloseSB", "Exit", "Exit program");
-  connect(CloseSB, &QToolButton::clicked, this, &TMorvexF::eXit1Click);
+  connect(CloseSB, &QToolButton::clicked, this, Guarded(&TMorvexF::eXit1Click));
 }
 
 void TMorvexF::BuildModeControls() {
@@ -258,7 +263,7 @@ void TMorvexF::BuildModeControls() {
     b->setCheckable(true);
     QToolButton* p = b.get();
     connect(p, &QToolButton::clicked, this, [this, handler] {
-      (this->*handler)();
+      CallGuarded([this, handler] { (this->*handler)(); });
       // A press that entered no mode leaves the buttons as the mode has them.
       RestoreModeChecks();
     });
@@ -282,7 +287,7 @@ void TMorvexF::BuildModeControls() {
   m->setText("M");
   m->setToolTip("Next LM is missing");
   MissingLMSB = m.get();
-  connect(MissingLMSB, &QToolButton::clicked, this, &TMorvexF::MissingLMSBClick);
+  connect(MissingLMSB, &QToolButton::clicked, this, Guarded(&TMorvexF::MissingLMSBClick));
   ToolPanel->addWidget(m.release());
 }
 
@@ -295,7 +300,7 @@ void TMorvexF::BuildPopupMenus() {
   auto item = [this](QMenu* m, const char* name, const char* text, void (TMorvexF::*handler)()) {
     QAction* a = m->addAction(text);
     a->setObjectName(name);
-    if (handler) connect(a, &QAction::triggered, this, handler);
+    if (handler) connect(a, &QAction::triggered, this, Guarded(handler));
     return a;
   };
   auto separator = [](QMenu* m, const char* name) {
@@ -348,14 +353,14 @@ void TMorvexF::BuildImageView() {
   setCentralWidget(view.release());
   TImageView& v = *lmkPMimage;
   v.SetPutObjectIDs(idMeasureLine, idAngle);
-  connect(&v, &TImageView::MouseDown, this, &TMorvexF::lmkPMimageMouseDown);
-  connect(&v, &TImageView::MouseMove, this, &TMorvexF::lmkPMimageMouseMove);
-  connect(&v, &TImageView::MouseUp, this, &TMorvexF::lmkPMimageMouseUp);
-  connect(&v, &TImageView::ObjectOver, this, &TMorvexF::lmkPMimageObjectOver);
-  connect(&v, &TImageView::SelectObject, this, &TMorvexF::lmkPMimageSelectObject);
-  connect(&v, &TImageView::ObjectMoveResize, this, &TMorvexF::lmkPMimageObjectMoveResize);
-  connect(&v, &TImageView::ObjectClick, this, &TMorvexF::lmkPMimageObjectClick);
-  connect(&v, &TImageView::ObjectDblClick, this, &TMorvexF::lmkPMimageObjectDblClick);
+  connect(&v, &TImageView::MouseDown, this, Guarded(&TMorvexF::lmkPMimageMouseDown));
+  connect(&v, &TImageView::MouseMove, this, Guarded(&TMorvexF::lmkPMimageMouseMove));
+  connect(&v, &TImageView::MouseUp, this, Guarded(&TMorvexF::lmkPMimageMouseUp));
+  connect(&v, &TImageView::ObjectOver, this, Guarded(&TMorvexF::lmkPMimageObjectOver));
+  connect(&v, &TImageView::SelectObject, this, Guarded(&TMorvexF::lmkPMimageSelectObject));
+  connect(&v, &TImageView::ObjectMoveResize, this, Guarded(&TMorvexF::lmkPMimageObjectMoveResize));
+  connect(&v, &TImageView::ObjectClick, this, Guarded(&TMorvexF::lmkPMimageObjectClick));
+  connect(&v, &TImageView::ObjectDblClick, this, Guarded(&TMorvexF::lmkPMimageObjectDblClick));
   TToolContext& tools = *this;
   FLandmarkTool = std::make_unique<TLandmarkTool>(tools);
   FMeasureTool = std::make_unique<TMeasureTool>(tools);
@@ -608,6 +613,12 @@ void TMorvexF::FormClose() {
 void TMorvexF::closeEvent(QCloseEvent* e) {
   if (FClosed) {
     e->accept();
+    return;
+  }
+  // The data list is being read or written: closing now would free it under the reader.
+  if (FBusy) {
+    FCloseWhenIdle = true;
+    e->ignore();
     return;
   }
   if (!FormCloseQuery()) {

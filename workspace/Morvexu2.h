@@ -9,6 +9,7 @@
 #include <string>
 
 #include "digitize/Tool.h"
+#include "platform/Application.h"
 #include "workspace/Lmkglob.h"
 
 class QAction;
@@ -111,7 +112,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
 
   // ---- opening files and moving between specimens ----
   void OpenfileMenuClick();
-  void OpenDataFile(const std::string& FileName, bool AskToSave);
+  // False when the file could not be read; the data set that was open is then kept.
+  bool OpenDataFile(const std::string& FileName, bool AskToSave);
   bool LoadSpecimen(int i);
   bool PutSpecimen(int Current);
   void RightSBClick();
@@ -120,6 +122,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void DeletecurrentspecimenMenuClick();
   void nLMPanelClick();
   void UpdateMenu();
+  void UndoMenuClick();
+  void RedoMenuClick();
   void ZoomFitSBClick();
   // Asks for a name and saves the image on screen; name receives the chosen name.
   bool SaveImageAs(std::string& name);
@@ -256,6 +260,11 @@ class TMorvexF : public QMainWindow, private TToolContext {
 
  private:
   class TBusyScope;
+  // A slot that runs handler h with its errors shown instead of thrown through Qt.
+  template <class... A>
+  auto Guarded(void (TMorvexF::*h)(A...)) {
+    return [this, h](A... a) { CallGuarded([&] { (this->*h)(a...); }); };
+  }
   void BuildMenus();
   void BuildModeControls();
   void BuildPopupMenus();
@@ -311,6 +320,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QActionGroup* FDecimalGroup = nullptr;
   bool FClosed = false;
   bool FBusy = false;
+  bool FCloseWhenIdle = false;       // a close asked for while busy runs when the work ends
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
   std::unique_ptr<TLandmarkTool> FLandmarkTool;
   std::unique_ptr<TMeasureTool> FMeasureTool;

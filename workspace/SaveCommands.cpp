@@ -55,7 +55,10 @@ bool TMorvexF::AskFileExists(const std::string& path, bool& append) {
       append = true;
       return true;
     case TFileExistsChoice::Overwrite:
-      return true;
+      // Replacing a file with an empty data set is almost always a slip (an open that failed).
+      return (DataList && DataList->Count() > 0) ||
+             Dialogs().AskYesNo("There are no specimens to save.\nReplace " +
+                                ExtractFileName(path) + " with an empty file?");
     case TFileExistsChoice::Cancel:
       break;
   }

@@ -281,7 +281,7 @@ TEST_F(ListingTest, FormatToolBarFormatsTheSelection) {
   QTextCursor c = FList->Editor->document()->find("format me");
   ASSERT_FALSE(c.isNull());
   FList->Editor->setTextCursor(c);
-  QToolBar* bar = FList->AdvRichEditorFormatToolBar;
+  QToolBar* bar = FList->FormatToolBar;
   for (const char* tip : {"Bold", "Italic", "Underline", "Centre"}) {
     QAction* a = ToolAction(bar, tip);
     ASSERT_NE(a, nullptr) << tip;
@@ -312,7 +312,7 @@ TEST_F(ListingTest, EditToolBarUndoesTyping) {
   FList->Editor->moveCursor(QTextCursor::End);
   QTest::keyClicks(FList->Editor, "typed");
   EXPECT_NE(Text(), before);
-  ToolAction(FList->AdvRichEditorEditToolBar1, "Undo")->trigger();
+  ToolAction(FList->EditToolBar, "Undo")->trigger();
   EXPECT_EQ(Text(), before);
 }
 

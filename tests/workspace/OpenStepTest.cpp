@@ -1,5 +1,7 @@
 // Opening files and stepping between specimens in the real main window.
 
+#include <algorithm>
+
 #include "workspace/DigitizeFixture.h"
 
 namespace {
@@ -58,23 +60,47 @@ TEST_F(TOpenStep, OpeningTheExampleShowsSpecimenOneWithItsObjectsAndPanels) {
   const std::string filter = FDialogs->LastFileOptions().Filter;
   EXPECT_EQ(filter.rfind("LMK files (LMK)|*.lmk|All graphics|", 0), 0u) << filter;
   EXPECT_NE(filter.find("|JPEG2000 (*.jp2)|*.jp2|"), std::string::npos) << filter;
-  EXPECT_TRUE(filter.ends_with("|Video for Windows (AVI)|*.avi")) << filter;
+  // Video files are not offered while nothing can open them.
+  EXPECT_EQ(filter.find("*.avi"), std::string::npos) << filter;
   // Clicking the landmark-count panel sends it to the listing.
   QTest::mouseClick(W->nLMPanel, Qt::LeftButton);
   EXPECT_NE(ListingText().rfind(" #LM=4"), std::string::npos);
 }
 
-TEST_F(TOpenStep, MissingFileAndBrokenFileAreReportedAndLeaveNothingToStoreInto) {
+TEST_F(TOpenStep, MissingFileAndBrokenFilesAreReportedAndKeepTheOpenDataSet) {
   EXPECT_EQ(MessageOf([&] { W->OpenDataFile(File("nope.lmk"), false); }),
             "File: " + File("nope.lmk") + "\ndoes not exist!");
-  Open(CopyExamples());
-  ASSERT_GT(Layer().ObjectsCount(), 0);
+  const std::string lmk = CopyExamples();
+  Open(lmk);
+  W->RightSBClick();
+  const int objects = Layer().ObjectsCount();
+  ASSERT_GT(objects, 0);
+  TSpecimen* shown = ActiveSpecimen;
   Put(File("bad.lmk"), "LM=2\r\n1 2\r\nx y\r\n");
-  Open(File("bad.lmk"));
-  EXPECT_TRUE(FDialogs->Shown("not a valid floating point value"));
-  EXPECT_EQ(ActiveSpecimen, nullptr);
-  EXPECT_EQ(Layer().ObjectsCount(), 0);
-  EXPECT_FALSE(W->PutSpecimen(CurrentSpecimen));
+  Put(File("bad.png"), "not a picture");
+  for (const char* bad : {"bad.lmk", "bad.png"}) {
+    SCOPED_TRACE(bad);
+    FDialogs->Clear();
+    FDialogs->QueueFile(File(bad));
+    try {
+      W->OpenfileMenuClick();
+    } catch (const std::exception& e) {
+      Dialogs().ShowError(e.what());  // as the slot wrapper does
+    }
+    const auto& r = FDialogs->Records();
+    EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const auto& x) { return x.Kind.rfind("message", 0) == 0; }),
+              1);
+    // The data set, the specimen on screen and the file name are those of before.
+    EXPECT_EQ(DataList->Count(), 3);
+    EXPECT_EQ(ActiveSpecimen, shown);
+    EXPECT_EQ(CurrentSpecimen, 2);
+    EXPECT_EQ(Layer().ObjectsCount(), objects);
+    EXPECT_EQ(DataFileName, "specimens.lmk");
+    EXPECT_EQ(FullFileName, lmk);
+    EXPECT_EQ(W->windowTitle().toStdString(), CaptionPrefix + "specimens.lmk");
+  }
+  EXPECT_TRUE(W->PutSpecimen(CurrentSpecimen));
+  EXPECT_EQ(specimen(2).nLM(), 4u);
 }
 
 TEST_F(TOpenStep, MissingLandmarkStaysMissingThroughNextAndPrevious) {
