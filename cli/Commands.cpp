@@ -9,7 +9,10 @@ const std::vector<TCliCommand>& CliCommands() {
        "Reads each LMK file and prints one tab-separated line per specimen: number, ID,\n"
        "dimensions, landmarks, curves, curve points, outlines, image name and scale,\n"
        "then specimens=N.",
-       RunInfo},
+       RunInfo,
+       "--decimal=.|,         decimal separator of the numbers in the files (default .)\n"
+       "--nan-missing         read landmarks written NaN or NA as missing landmarks\n",
+       "morvex2-cli info specimens.lmk"},
       {"convert",
        "convert [--decimal=.|,] [--nan-missing] [--include-path | --add-path=FOLDER] [--append] "
        "IN.lmk "
@@ -18,12 +21,21 @@ const std::vector<TCliCommand>& CliCommands() {
        "OUT's extension. OUT is replaced only once the new file is complete; --append adds\n"
        "to it. Image names are written without their folder unless --include-path is given;\n"
        "--add-path puts FOLDER in front of names that have none. Prints specimens=N.",
-       RunConvert},
+       RunConvert,
+       "--decimal=.|,         decimal separator of the numbers in the files (default .)\n"
+       "--nan-missing         read landmarks written NaN or NA as missing landmarks\n"
+       "--include-path        keep the folder of each image name\n"
+       "--add-path=FOLDER     put FOLDER in front of image names without a folder\n"
+       "--append              add to OUT instead of replacing it",
+       "morvex2-cli convert specimens.lmk specimens.mxt"},
       {"outlines", "outlines [--decimal=.|,] [--nan-missing] IN.lmk OUT.txt|OUT.mxt|OUT.m",
        "Writes the outlines of every specimen of IN, without landmarks, to OUT in the plain-text,\n"
        "MXT or matrix-script layout by OUT's extension (chain codes only to TXT), listing each\n"
        "outline. OUT is replaced only once the new file is complete.",
-       RunOutlines},
+       RunOutlines,
+       "--decimal=.|,         decimal separator of the numbers in the files (default .)\n"
+       "--nan-missing         read landmarks written NaN or NA as missing landmarks\n",
+       "morvex2-cli outlines specimens.lmk outlines.txt"},
 #ifdef MORVEX_HAVE_IMAGING
       {"trace",
        "trace IMAGE --at X,Y [--at X,Y ...] [--threshold=T] [--light] [--clockwise] "
@@ -34,10 +46,37 @@ const std::vector<TCliCommand>& CliCommands() {
        "steps, or by boundary length with --by-length) and prints an LMK specimen holding it,\n"
        "then area=, perimeter= and centroid= of the traced chain in pixels.\n"
        "No object found: \"no outline!\" and exit 1.",
-       RunTrace},
+       RunTrace,
+       "--at X,Y              a bitmap point right of the object (repeatable)\n"
+       "--threshold=T         grey level between object and background (default 128)\n"
+       "--light               the object is lighter than the background\n"
+       "--clockwise           trace clockwise (default counter-clockwise)\n"
+       "--form=chain|xy|radii|radiixy   how the outline is stored (default chain)\n"
+       "--count=N             number of points or radii (default all)\n"
+       "--by-length           XY points spaced by boundary length\n"
+       "--decimal=.|,         decimal separator of the numbers in the files (default .)\n",
+       "morvex2-cli trace specimen1.png --at 390,150 --form=radii --count=64"},
 #endif
   };
   return commands;
+}
+
+namespace {
+void PrintIndented(const std::string& text, const char* indent, std::ostream& out) {
+  std::size_t b = 0;
+  while (b < text.size()) {
+    const auto e = text.find('\n', b);
+    out << indent << text.substr(b, e == std::string::npos ? std::string::npos : e - b) << "\n";
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+}
+}  // namespace
+
+void PrintCommandHelp(const TCliCommand& c, std::ostream& out) {
+  out << "Usage: morvex2-cli " << c.Usage << "\n" << c.Help << "\n\nOptions:\n";
+  PrintIndented(c.Options, "  ", out);
+  out << "  --help                this text\n\nExample:\n  " << c.Example << "\n";
 }
 
 namespace {
@@ -47,20 +86,15 @@ void PrintHelp(std::ostream& out) {
          "Commands:\n";
   for (const TCliCommand& c : CliCommands()) {
     out << "  " << c.Usage << "\n";
-    std::string help = c.Help;
-    std::size_t b = 0;
-    while (b < help.size()) {
-      const auto e = help.find('\n', b);
-      out << "      " << help.substr(b, e == std::string::npos ? std::string::npos : e - b) << "\n";
-      if (e == std::string::npos) break;
-      b = e + 1;
-    }
+    PrintIndented(c.Help, "      ", out);
+    out << "      Example: " << c.Example << "\n";
   }
   out << "\nOptions:\n"
          "  --decimal=.|,   the decimal separator of the numbers in the files (default .)\n"
          "  --nan-missing   read landmarks written NaN or NA (as other tools mark missing\n"
          "                  values) as missing landmarks instead of refusing the file\n"
-         "  --help          this text\n";
+         "  --help          this text; COMMAND --help lists the options of a command\n"
+         "  --version       the version\n";
 }
 }  // namespace
 
@@ -69,12 +103,16 @@ int CliMain(const TCliArgs& args, std::ostream& out, std::ostream& err) {
     PrintHelp(args.empty() ? err : out);
     return args.empty() ? 2 : 0;
   }
+  if (args[0] == "--version") {
+    out << "morvex2-cli 2.32\n";
+    return 0;
+  }
   for (const TCliCommand& c : CliCommands()) {
     if (args[0] != c.Name) continue;
     const TCliArgs rest(args.begin() + 1, args.end());
     for (const std::string& a : rest)
       if (a == "--help") {
-        out << "Usage: morvex2-cli " << c.Usage << "\n" << c.Help << "\n";
+        PrintCommandHelp(c, out);
         return 0;
       }
     try {

@@ -15,7 +15,12 @@ struct TCliCommand {
   const char* Usage;  // one line: "info [--decimal=.|,] FILE..."
   const char* Help;   // a few lines explaining it
   int (*Run)(const TCliArgs& args, std::ostream& out, std::ostream& err);
+  const char* Options;  // one line per option: "--append  add to OUT instead of replacing it"
+  const char* Example;  // a command line that works on the example data
 };
+
+// The subcommand's help: usage, explanation, every option, an example.
+void PrintCommandHelp(const TCliCommand& c, std::ostream& out);
 
 const std::vector<TCliCommand>& CliCommands();
 int CliMain(const TCliArgs& args, std::ostream& out, std::ostream& err);

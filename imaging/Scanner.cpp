@@ -87,6 +87,11 @@ struct TScanWork {
   }
 
   static bool ReadFrame(TScanTask& t, SANE_Handle h, TFrame& f, std::string& error) {
+    // A scan cancelled before it began is not started at all.
+    if (t.Cancelled()) {
+      error = "Scan cancelled";
+      return false;
+    }
     SANE_Status s = sane_start(h);
     if (s == SANE_STATUS_GOOD) s = sane_get_parameters(h, &f.P);
     if (s != SANE_STATUS_GOOD) {
@@ -96,8 +101,13 @@ struct TScanWork {
     if (f.P.lines > 0)
       t.FExpected.fetch_add(static_cast<long long>(f.P.bytes_per_line) * f.P.lines);
     std::vector<unsigned char> buf(32768);
+    bool cancelSent = false;
     for (;;) {
-      if (t.Cancelled()) sane_cancel(h);
+      // Asked once; the device then ends the frame with a cancelled status.
+      if (t.Cancelled() && !cancelSent) {
+        sane_cancel(h);
+        cancelSent = true;
+      }
       SANE_Int len = 0;
       s = sane_read(h, buf.data(), static_cast<SANE_Int>(buf.size()), &len);
       if (s == SANE_STATUS_EOF) break;

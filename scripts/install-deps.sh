@@ -16,6 +16,9 @@ PACKAGES=(
   libraw-dev libsane-dev sane-utils libsane1
   # video frames (decoding) and the test videos (encoding)
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  # desktop integration and the Debian package: icon PNGs, dpkg-shlibdeps, the desktop's
+  # own checks (desktop-file-validate, xdg-mime with shared-mime-info), manual pages
+  librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   # end-to-end tests and inspection
   xvfb xauth xdotool x11-utils poppler-utils fonts-dejavu-core
 )

@@ -18,3 +18,7 @@ ctest --preset asan
 # The optimised build that the run command starts must compile as well.
 cmake --preset release
 cmake --build --preset release -j2 --target Morvex2 morvex2-cli
+
+# The Debian package: built from the release build above, its contents, dependencies and
+# desktop entry checked (the installed layout itself is tested by package_tests in ctest).
+bash scripts/package.sh

@@ -10,9 +10,12 @@
 #include "model/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "windows/FormParts.h"
+#include "windows/HelpWindow.h"
+#include "workspace/MORVEX2_IDH.h"
 
 TGetDimsF::TGetDimsF(QWidget* parent) : QDialog(parent) {
   setObjectName("GetDimsF");
+  SetHelpTopic(this, IDH_SMALL_DIALOGS);
   setWindowTitle("Dims");
   auto outer = std::make_unique<QVBoxLayout>();
   auto row = std::make_unique<QHBoxLayout>();

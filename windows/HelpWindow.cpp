@@ -2,13 +2,34 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <memory>
 
+#include "platform/Icons.h"
+
 namespace {
 
-const std::map<int, QString>& Topics() {
+QPointer<THelpF> GHelp;
+
+// The topic function of each window that has one; the shortcut carries it.
+const char* const KHelpShortcut = "morvexHelpKey";
+
+class THelpShortcut : public QShortcut {
+ public:
+  THelpShortcut(QWidget* w, std::function<int()> topic)
+      : QShortcut(QKeySequence(Qt::Key_F1), w), Topic(std::move(topic)) {
+    setObjectName(KHelpShortcut);
+    setContext(Qt::WindowShortcut);
+    connect(this, &QShortcut::activated, this, [this] { ShowHelpTopic(Topic()); });
+  }
+  std::function<int()> Topic;
+};
+
+}  // namespace
+
+const std::map<int, QString>& HelpTopics() {
   static const std::map<int, QString> topics = [] {
     std::map<int, QString> m;
     QFile f(":/help/topics.txt");
@@ -27,10 +48,6 @@ const std::map<int, QString>& Topics() {
   return topics;
 }
 
-QPointer<THelpF> GHelp;
-
-}  // namespace
-
 THelpF::THelpF(QWidget* parent) : QMainWindow(parent) {
   setObjectName("HelpF");
   setWindowTitle("Morvex2 Help");
@@ -42,13 +59,15 @@ THelpF::THelpF(QWidget* parent) : QMainWindow(parent) {
   Browser = browser.get();
   setCentralWidget(browser.release());
   QToolBar* bar = addToolBar("Navigation");
-  bar->addAction("Contents", this, &THelpF::ShowContents);
-  bar->addAction("Back", Browser, &QTextBrowser::backward);
-  bar->addAction("Forward", Browser, &QTextBrowser::forward);
+  bar->addAction(ProgramIcon("help"), "Contents", this, &THelpF::ShowContents);
+  bar->addAction(ProgramIcon("previous"), "Back", Browser, &QTextBrowser::backward);
+  bar->addAction(ProgramIcon("next"), "Forward", Browser, &QTextBrowser::forward);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  setWindowIcon(ProgramIcon("help"));
 }
 
 QString THelpF::PageOf(int topic) {
-  const auto& t = Topics();
+  const auto& t = HelpTopics();
   auto it = t.find(topic);
   if (it != t.end() && QFile::exists(":/help/" + it->second)) return it->second;
   return "contents.html";
@@ -82,4 +101,22 @@ void ShowHelpContents() {
 
 void CloseHelpWindow() {
   if (GHelp) GHelp->close();
+}
+
+void SetHelpTopic(QWidget* window, std::function<int()> topic) {
+  if (auto* old = window->findChild<THelpShortcut*>(KHelpShortcut, Qt::FindDirectChildrenOnly)) {
+    old->Topic = std::move(topic);
+    return;
+  }
+  auto key = std::make_unique<THelpShortcut>(window, std::move(topic));
+  key.release();  // the window owns it
+}
+
+void SetHelpTopic(QWidget* window, int topic) {
+  SetHelpTopic(window, [topic] { return topic; });
+}
+
+int HelpTopicOf(const QWidget* window) {
+  const auto* key = window->findChild<THelpShortcut*>(KHelpShortcut, Qt::FindDirectChildrenOnly);
+  return key ? key->Topic() : -1;
 }

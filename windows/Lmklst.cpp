@@ -128,6 +128,7 @@ void TlmkLstF::BuildMenus() {
   QMenu* help = menuBar()->addMenu("Help");
   help->addAction("Contents", this, &TlmkLstF::Contents1Click);
   help->addAction("&About...", this, &TlmkLstF::AboutClick);
+  SetHelpTopic(this, [this] { return FHelpContext; });
 }
 
 void TlmkLstF::BuildToolBars() {

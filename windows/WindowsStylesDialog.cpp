@@ -10,10 +10,13 @@
 #include "platform/Dialogs.h"
 #include "platform/Styles.h"
 #include "windows/FormParts.h"
+#include "windows/HelpWindow.h"
+#include "workspace/MORVEX2_IDH.h"
 
 TAvailableStylesF::TAvailableStylesF(TIniRef ini, QWidget* mainWindow, QWidget* parent)
     : QDialog(parent), FIni(ini), FMainWindow(mainWindow) {
   setObjectName("AvailableStylesF");
+  SetHelpTopic(this, IDH_STYLES);
   setWindowTitle("Window styles");
   auto grid = std::make_unique<QGridLayout>();
   auto combo = std::make_unique<QComboBox>();

@@ -8,9 +8,12 @@
 #include <QVBoxLayout>
 
 #include "windows/FormParts.h"
+#include "windows/HelpWindow.h"
+#include "workspace/MORVEX2_IDH.h"
 
 TFileExistsF::TFileExistsF(const std::string& fullName, QWidget* parent) : QDialog(parent) {
   setObjectName("FileExistsF");
+  SetHelpTopic(this, IDH_SMALL_DIALOGS);
   setWindowTitle("File exists!");
   setWindowFlag(Qt::WindowStaysOnTopHint);
   auto outer = std::make_unique<QVBoxLayout>();

@@ -4,11 +4,14 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Icons.h"
 #include "platform/Styles.h"
 #include "windows/Aboutu.h"
 #include "windows/Lmklst.h"
@@ -16,6 +19,7 @@
 #include "windows/WindowsStylesDialog.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
+#include "workspace/SingleInstance.h"
 
 namespace {
 
@@ -47,35 +51,61 @@ std::string FileArgument() {
 void OpenFileArgument(TMorvexF& main) {
   const std::string file = FileArgument();
   if (file.empty()) return;
-  QTimer::singleShot(0, &main, [&main, file] {
-    try {
-      if (TMorvexF::IsVideoFile(file)) {
-        main.OpenVideo(std::filesystem::absolute(file).string());
-        return;
-      }
-      main.OpenDataFile(std::filesystem::absolute(file).string(), false);
-      CurrentSpecimen = std::max(CurrentSpecimen, 1);
-    } catch (const std::exception& e) {
-      Dialogs().ShowError(e.what());
+  QTimer::singleShot(0, &main, [&main, file] { OpenPassedFile(main, file); });
+}
+
+const char* const KUsage =
+    "Usage: Morvex2 [-E] [FILE]\n"
+    "Digitizes the shape of specimens from their images: landmarks, curves, outlines,\n"
+    "scale and measurements, saved as LMK data files and MXT matrices.\n"
+    "\n"
+    "  FILE       an LMK data file, an image or a video to open at start-up\n"
+    "  -E         keep the settings file Morvex2.ini beside the program\n"
+    "  --version  print the version and exit\n"
+    "  --help     print this text and exit\n"
+    "\n"
+    "Example: Morvex2 specimens.lmk\n"
+    "Help for every window: F1, or Help > Contents. See also morvex2-cli --help.\n";
+
+// --version and --help answer on the terminal without opening a window.
+int CommandLineAnswer(int argc, char** argv) {
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--version") == 0) {
+      std::cout << "Morvex2 2.32\n";
+      return 0;
     }
-  });
+    if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
+      std::cout << KUsage;
+      return 0;
+    }
+  }
+  return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = CommandLineAnswer(argc, argv); rc >= 0) return rc;
   TApplication app(argc, argv);
   app.setApplicationName("Morvex2");
+  app.setApplicationVersion("2.32");
+  // The desktop entry's name, so that the desktop groups our windows under its icon.
+  app.setDesktopFileName("morvex2");
+  app.setWindowIcon(ProgramIcon("morvex2"));
   for (const QString& a : QCoreApplication::arguments())
     ProgramArguments.push_back(a.toStdString());
   // The number and file-exists questions get the program's own dialogs.
   SetDialogs(std::make_unique<TProgramDialogs>(&FileExistsF, &GetDimsF));
+  // A file opened from the desktop while the program runs goes to the running window.
+  const QString instance = InstanceName();
+  if (!FileArgument().empty() && SendToRunningInstance(instance, FileArgument())) return 0;
   InstallApplicationHooks();
   TStyleManager::TrySetStyle("Iceberg Classico");
 
   auto mainWindow = std::make_unique<TMorvexF>();
   QObject::connect(mainWindow.get(), &TMorvexF::Closed, &app, &QApplication::quit);
   mainWindow->show();
+  std::make_unique<TInstanceServer>(*mainWindow, instance).release();  // the window owns it
   auto styles = std::make_unique<TAvailableStylesF>(ProgramIni(), mainWindow.get());
   AvailableStylesF = styles.get();
   auto about = std::make_unique<TAboutF>(ProgramIni());

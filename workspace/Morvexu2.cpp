@@ -37,6 +37,7 @@
 #include "windows/WindowsStylesDialog.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/MORVEX2_IDH.h"
+#include "workspace/ProgramLook.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ TMorvexF::TMorvexF(QWidget* parent) : QMainWindow(parent) {
   BuildPopupMenus();
   BuildStatusBar();
   BuildImageView();
+  ApplyProgramLook(*this);
   MorvexF = this;
   SetApplicationMainWindow(this);
   FormCreate();
