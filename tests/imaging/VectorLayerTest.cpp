@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ParamNames.h"
 #include "imaging/VectorLayer.h"
 
 namespace {
@@ -141,7 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(THitCase{1, 0, 50.5, 50.5, true}, THitCase{1, 3, 57.0, 50.5, true},
                       THitCase{1, 3, 58.0, 50.5, false}, THitCase{4, 3, 54.8, 50.5, true},
                       THitCase{4, 3, 55.0, 50.5, false}, THitCase{0.25, 3, 67.0, 50.5, true},
-                      THitCase{0.25, 3, 69.0, 50.5, false}));
+                      THitCase{0.25, 3, 69.0, 50.5, false}),
+    [](const auto& info) {
+      const THitCase& c = info.param;
+      return "Zoom" + ParamName(c.Zoom) + "_Reach" + ParamName(c.MaxDistance) + "_X" +
+             ParamName(c.X) + (c.Hit ? "_Hit" : "_Miss");
+    });
 
 TEST(VectorLayer, HitTestingTakesTheFrontMostVisibleSelectableObject) {
   TVectorLayer L;
