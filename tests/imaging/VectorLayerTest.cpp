@@ -241,3 +241,20 @@ TEST(VectorLayer, ChangesAreReported) {
   L.RemoveObject(h);
   EXPECT_EQ(n, 4);
 }
+
+TEST(VectorLayer, RowReachDoesNotGrowWithTheNumberOfObjects) {
+  TVectorLayer L;
+  const auto [noTop, noBottom] = L.VisibleRowReach();
+  EXPECT_GE(noTop, noBottom);  // nothing visible: empty
+  L.SetObjFontHeight(-1, 10);
+  AddEllipse(L, 100, 500, 5);  // rows 495 .. 506
+  const auto one = L.VisibleRowReach();
+  EXPECT_DOUBLE_EQ(one.first, 495 - 40);
+  EXPECT_DOUBLE_EQ(one.second, 506 + 40);
+  for (int i = 0; i < 50; ++i) AddEllipse(L, 100 + i, 500, 5);
+  EXPECT_EQ(L.VisibleRowReach(), one);
+  // A hidden object adds nothing.
+  const int hidden = AddEllipse(L, 100, 900, 5);
+  L.SetObjStyle(hidden, L.ObjStyle(hidden) & ~ievsVisible);
+  EXPECT_EQ(L.VisibleRowReach(), one);
+}
