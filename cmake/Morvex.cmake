@@ -2,12 +2,13 @@ include(GoogleTest)
 
 option(MORVEX_TEST_CASES "Register each test case with CTest (OFF: each test executable)" ON)
 
-# morvex_test(NAME SOURCES... LIBS ... [ENV VAR=value...] [TIMEOUT seconds] [WHOLE]):
+# morvex_test(NAME SOURCES... LIBS ... [ENV VAR=value...] [TIMEOUT seconds] [SUITES|WHOLE]):
 # one GoogleTest executable. Each test case is its own CTest test, named NAME.Suite.Case, so
-# one failure does not hide the rest. WHOLE registers the executable as one CTest test
-# instead, for suites whose per-process start-up would cost more than the cases themselves.
+# one failure does not hide the rest. SUITES makes one CTest test per test suite instead
+# (NAME.Suite), for executables whose start-up (an application, a window) costs more than
+# most of their cases; WHOLE makes the executable one test.
 function(morvex_test name)
-  cmake_parse_arguments(T "WHOLE" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "WHOLE;SUITES" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -24,6 +25,30 @@ function(morvex_test name)
   if(T_WHOLE OR NOT MORVEX_TEST_CASES)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" ${props})
+  elseif(T_SUITES)
+    # Listed when ctest runs, like the cases below: one test per suite line of the listing.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    file(GENERATE OUTPUT "${script}" CONTENT "set(exe [==[$<TARGET_FILE:${name}>]==])
+if(EXISTS \"\${exe}\")
+  execute_process(COMMAND \"\${exe}\" --gtest_list_tests OUTPUT_VARIABLE out
+                  RESULT_VARIABLE rc TIMEOUT 60)
+  string(REPLACE \"\\n\" \";\" lines \"\${out}\")
+  foreach(line IN LISTS lines)
+    if(line MATCHES \"^([^ #]+)\\\\.( |$)\")
+      add_test(${name}.\${CMAKE_MATCH_1} \"\${exe}\" --gtest_filter=\${CMAKE_MATCH_1}.*)
+      set_tests_properties(${name}.\${CMAKE_MATCH_1} PROPERTIES
+        WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+        ENVIRONMENT [==[${env}]==] ${props})
+    endif()
+  endforeach()
+  if(NOT rc EQUAL 0)
+    add_test(${name}_LIST_FAILED \"\${exe}\" --gtest_list_tests)
+  endif()
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   else()
     # The list of variables passes through the discovery script as one value.
     string(REPLACE ";" "\\;" env "${env}")
