@@ -50,8 +50,12 @@ endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   else()
-    # The list of variables passes through the discovery script as one value.
-    string(REPLACE ";" "\\;" env "${env}")
+    # A list of variables does not survive the discovery script as one property value: the
+    # ENV variables are set by running the listing and each case through `cmake -E env`.
+    if(T_ENV)
+      set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${T_ENV}")
+    endif()
     # Listed when ctest runs rather than after each link: the window suites are not started
     # during the build, and listing never needs a display.
     gtest_discover_tests(${name}
@@ -59,6 +63,6 @@ endif()
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       NO_PRETTY_VALUES
-      PROPERTIES ENVIRONMENT "${env}" ${props})
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${props})
   endif()
 endfunction()
