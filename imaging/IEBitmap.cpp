@@ -21,12 +21,19 @@ std::size_t StrideFor(int width, TIEPixelFormat f) {
 }
 
 std::uint8_t ClampByte(double v) {
-  if (v <= 0) return 0;
+  if (!(v > 0)) return 0;  // NaN too
   if (v >= 255) return 255;
   return static_cast<std::uint8_t>(std::lround(v));
 }
 
 }  // namespace
+
+long ScaledFloatSample(float v, long top) {
+  const double s = double(v) * double(top);
+  if (!(s > 0)) return 0;  // NaN too
+  if (s >= double(top)) return top;
+  return std::lround(s);
+}
 
 int BitsPerPixel(TIEPixelFormat f) {
   switch (f) {
@@ -237,7 +244,7 @@ void TIEBitmap::ConvertTo(TIEPixelFormat format) {
       if (format == TIEPixelFormat::ie16g && FPixelFormat == TIEPixelFormat::ie32f) {
         float f;
         std::memcpy(&f, in + 4 * x, 4);
-        const auto v = static_cast<std::uint16_t>(std::clamp(std::lround(f * 65535.0), 0L, 65535L));
+        const auto v = static_cast<std::uint16_t>(ScaledFloatSample(f, 65535));
         std::memcpy(o + 2 * x, &v, 2);
       } else if (format == TIEPixelFormat::ie32f && FPixelFormat == TIEPixelFormat::ie16g) {
         std::uint16_t v;

@@ -35,6 +35,11 @@ struct TIERect {
   friend bool operator==(const TIERect&, const TIERect&) = default;
 };
 
+// A float grey sample (0.0 black .. 1.0 white) scaled to 0..top and rounded. NaN counts as
+// black and samples beyond the ends (infinities too) as the ends: converting them to an
+// integer directly is undefined.
+long ScaledFloatSample(float v, long top);
+
 // Bits of a pixel of the given format; 0 for ieNone.
 int BitsPerPixel(TIEPixelFormat f);
 const char* PixelFormatName(TIEPixelFormat f);

@@ -32,6 +32,15 @@ std::uint8_t Blend(std::uint8_t over, std::uint8_t under, int op) {
   return static_cast<std::uint8_t>((over * op + under * (255 - op) + 127) / 255);
 }
 
+// A float sample as an 8-bit level, truncated; NaN counts as black and the infinities as the
+// ends, since converting them to an integer directly is undefined.
+int FloatLevel(float v) {
+  const double s = double(v) * 255.0;
+  if (!(s > 0)) return 0;
+  if (s >= 255.0) return 255;
+  return static_cast<int>(s);
+}
+
 }  // namespace
 
 TImageProcessor::TImageProcessor(TIEBitmap& bitmap) : FBitmap(bitmap) {
@@ -198,7 +207,7 @@ void TImageProcessor::ConvertToBWThreshold(int threshold) {
         case TIEPixelFormat::ie16g: {
           std::uint16_t v;
           std::memcpy(&v, in + 2 * x, 2);
-          black = v < threshold;
+          black = (v >> 8) < threshold;  // the 8-bit grey the view shows for it
           break;
         }
         case TIEPixelFormat::ie24RGB:
@@ -207,7 +216,7 @@ void TImageProcessor::ConvertToBWThreshold(int threshold) {
         case TIEPixelFormat::ie32f: {
           float v;
           std::memcpy(&v, in + 4 * x, 4);
-          black = static_cast<long>(v * 255.0f) < threshold;
+          black = FloatLevel(v) < threshold;
           break;
         }
         default:

@@ -628,15 +628,10 @@ void TImageView::CopyObjectsToBack() {
   FBitmap.ConvertTo(TIEPixelFormat::ie24RGB);
   const int w = FBitmap.Width(), h = FBitmap.Height();
   // One band of rows at a time: only the rows the objects cover are written.
-  double top = h, bottom = 0;
-  for (int i = 0; i < FLayer.ObjectsCount(); ++i) {
-    const TIEVObject& o = FLayer.Obj(FLayer.GetObjFromIndex(i));
-    if (!(o.Style & ievsVisible)) continue;
-    top = std::min({top, double(o.Top), double(o.Top + o.Height)}) - 2 * o.FontHeight - 20;
-    bottom = std::max({bottom, double(o.Top), double(o.Top + o.Height)}) + 2 * o.FontHeight + 20;
-  }
+  const auto [top, bottom] = FLayer.VisibleRowReach();
   const int rows = FBitmap.BandRows();
-  const int y0 = std::max(0, int(top)) / rows * rows, y1 = std::min(h, int(bottom));
+  const int y0 = int(std::clamp(top, 0.0, double(h))) / rows * rows,
+            y1 = int(std::clamp(std::ceil(bottom), 0.0, double(h)));
   for (int y = y0; y < y1; y += rows) {
     const int n = std::min(rows, h - y);
     QImage band(FBitmap.WritableScanLine(y), w, n, qsizetype(FBitmap.RowStride()),

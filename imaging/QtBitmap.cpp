@@ -58,7 +58,7 @@ void RowToRGB32(const TIEBitmap& bmp, int y, int x0, int x1, quint32* out) {
       for (int x = x0; x < x1; ++x) {
         float v;
         std::memcpy(&v, row + 4 * x, 4);
-        const quint32 g = quint32(std::clamp(std::lround(v * 255.0), 0L, 255L));
+        const quint32 g = quint32(ScaledFloatSample(v, 255));
         *out++ = 0xFF000000u | g * 0x010101u;
       }
       break;
@@ -106,7 +106,7 @@ QImage BitmapToQImage(const TIEBitmap& bmp) {
         for (int x = 0; x < w; ++x) {
           float v;
           std::memcpy(&v, in + 4 * x, 4);
-          o[x] = quint16(std::clamp(std::lround(v * 65535.0), 0L, 65535L));
+          o[x] = quint16(ScaledFloatSample(v, 65535));
         }
       }
       break;

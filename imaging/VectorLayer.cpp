@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -382,6 +383,19 @@ int TVectorLayer::FindPolylinePointAt(int h, double x, double y, double zoom,
     if (d <= bestD) bestD = d, best = static_cast<int>(i);
   }
   return best;
+}
+
+std::pair<double, double> TVectorLayer::VisibleRowReach() const {
+  double top = std::numeric_limits<double>::infinity(), bottom = -top;
+  for (const int h : FOrder) {
+    const TIEVObject& o = Obj(h);
+    if (!(o.Style & ievsVisible)) continue;
+    // The reach belongs to each object, not to the running span.
+    const double reach = 2.0 * o.FontHeight + 20;
+    top = std::min(top, std::min(o.Top, o.Top + o.Height) - reach);
+    bottom = std::max(bottom, std::max(o.Top, o.Top + o.Height) + reach);
+  }
+  return {top, bottom};
 }
 
 double TVectorLayer::GetAngleValue(int h) const {

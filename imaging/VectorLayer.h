@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A colour in the platform's order: 0x00BBGGRR (red in the low byte).
@@ -195,6 +196,11 @@ class TVectorLayer {
   int FindObjectAt(double x, double y, double zoom, int maxDistance) const;
   // Index of the vertex of polyline h within tolerance of (x, y), or -1.
   int FindPolylinePointAt(int h, double x, double y, double zoom, int maxDistance) const;
+
+  // The rows the visible objects may paint on, [first, second): each object's box reaches two
+  // font heights and 20 pixels further up and down (labels, pens). first >= second when no
+  // object is visible.
+  std::pair<double, double> VisibleRowReach() const;
 
   // Angle at the vertex of an angle object, 0..180 degrees.
   double GetAngleValue(int h) const;

@@ -1,6 +1,7 @@
 #pragma once
 // The specimen data model: containers, outlines, specimens, the data list and text helpers.
 
+#include "model/ChainCode.h"
 #include "model/Checked.h"
 #include "model/Errors.h"
 #include "model/Hooks.h"

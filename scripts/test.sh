@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian machine, builds every layer and runs every test,
-# then builds the standard-library layers once more with AddressSanitizer + UBSan
-# (and the fuzz targets) and runs their tests.
+# Sets everything up on a fresh Debian machine, then builds every preset's whole tree with
+# warnings as errors and runs every test: the debug tree (every layer, with its tests and the
+# end-to-end runs), the standard-library layers with AddressSanitizer + UBSan and the fuzz
+# targets, and the optimised tree (program, tests and benchmarks), from which the Debian
+# package is made and checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,9 +17,9 @@ cmake --preset asan
 cmake --build --preset asan -j2
 ctest --preset asan
 
-# The optimised build that the run command starts must compile as well.
+# The optimised tree is where the compiler's warnings differ, and what the run command starts.
 cmake --preset release
-cmake --build --preset release -j2 --target Morvex2 morvex2-cli
+cmake --build --preset release -j2
 
 # The Debian package: built from the release build above, its contents, dependencies and
 # desktop entry checked (the installed layout itself is tested by package_tests in ctest).

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "formats/ChainCode.h"
+#include "model/ChainCode.h"
 #include "model/Checked.h"
 #include "model/Errors.h"
 #include "model/NumberFormat.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "formats/ChainCode.h"
+#include "model/ChainCode.h"
 #include "model/Checked.h"
 #include "model/NumberFormat.h"
 #include "outline/core/OutlineConvert.h"

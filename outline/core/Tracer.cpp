@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "formats/ChainCode.h"
+#include "model/ChainCode.h"
 #include "model/Checked.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "E2ETools.h"
 #include "common/TestFiles.h"
 #include "formats/Reader.h"
 #include "gtest/gtest.h"
@@ -18,8 +19,7 @@
 namespace {
 
 TEST(DigitizeE2E, ClickedLandmarksAreSavedToTheChosenFile) {
-  for (const char* tool : {"xvfb-run", "xdotool"})
-    if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+  MORVEX_REQUIRE_TOOLS("xvfb-run", "xdotool");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path d = dir.path().toStdString();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "E2ETools.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -51,7 +52,7 @@ int Colours(const QImage& img) {
 }
 
 TEST(ShellE2E, StartsShowsItsWindowsAndKeepsItsSettings) {
-  if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run missing";
+  MORVEX_REQUIRE_TOOLS("xvfb-run");
   QTemporaryDir data;
   const QString shot = QString(MORVEX_BINARY_DIR) + "/e2e-shell.png";
   const QString listingShot = QString(MORVEX_BINARY_DIR) + "/e2e-shell-listing.png";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "imaging/IEBitmap.h"
 
@@ -99,4 +100,26 @@ TEST(Bitmap, BadSizesAreRefused) {
   EXPECT_THROW(TIEBitmap(1 << 20, 1 << 20, TIEPixelFormat::ie8g), std::length_error);
   TIEBitmap e(0, 5, TIEPixelFormat::ie8g);
   EXPECT_TRUE(e.IsEmpty());
+}
+
+TEST(Bitmap, FloatSamplesBeyondTheRangeAreClampedNotCast) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(ScaledFloatSample(std::numeric_limits<float>::quiet_NaN(), 255), 0);
+  EXPECT_EQ(ScaledFloatSample(inf, 255), 255);
+  EXPECT_EQ(ScaledFloatSample(-inf, 65535), 0);
+  EXPECT_EQ(ScaledFloatSample(1e30f, 65535), 65535);
+  EXPECT_EQ(ScaledFloatSample(0.5f, 255), 128);
+  // Conversions and pixel reads go through the same clamp.
+  TIEBitmap f(3, 1, TIEPixelFormat::ie32f);
+  const float vals[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf};
+  std::memcpy(f.WritableScanLine(0), vals, sizeof vals);
+  EXPECT_EQ(f.PixelRGB(0, 0), (TIERGB{0, 0, 0}));
+  EXPECT_EQ(f.PixelRGB(1, 0), (TIERGB{255, 255, 255}));
+  TIEBitmap g = f;
+  g.ConvertTo(TIEPixelFormat::ie16g);
+  std::uint16_t out[3];
+  for (int x = 0; x < 3; ++x) std::memcpy(&out[x], g.ScanLine(0) + 2 * x, 2);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[1], 65535);
+  EXPECT_EQ(out[2], 0);
 }

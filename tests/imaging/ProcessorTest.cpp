@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "imaging/ImageProcessor.h"
 
@@ -99,6 +100,40 @@ TEST(Processor, ThresholdGivesTwoTones) {
   ASSERT_TRUE(p.Undo());
   EXPECT_EQ(b.PixelFormat(), TIEPixelFormat::ie8g);
   EXPECT_EQ(b.ScanLine(0)[1], 99);
+}
+
+TEST(Processor, ThresholdScales16BitSamplesToTheEightBitThreshold) {
+  TIEBitmap b(4, 1, TIEPixelFormat::ie16g);
+  // 99 and 100 as the view shows them (the high byte), and the ends.
+  const std::uint16_t vals[] = {0, 99 * 256 + 255, 100 * 256, 65535};
+  std::memcpy(b.WritableScanLine(0), vals, sizeof vals);
+  TImageProcessor p(b);
+  p.ConvertToBWThreshold(100);
+  ASSERT_EQ(b.PixelFormat(), TIEPixelFormat::ie1g);
+  EXPECT_EQ(b.PixelRGB(0, 0).r, 0);
+  EXPECT_EQ(b.PixelRGB(1, 0).r, 0);
+  EXPECT_EQ(b.PixelRGB(2, 0).r, 255);
+  EXPECT_EQ(b.PixelRGB(3, 0).r, 255);
+}
+
+TEST(Processor, ThresholdOfFloatSamplesClampsNaNAndInfinities) {
+  TIEBitmap b(6, 1, TIEPixelFormat::ie32f);
+  const float vals[] = {std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        1e30f,
+                        0.39f,  // 99.45: below 100
+                        0.40f};
+  std::memcpy(b.WritableScanLine(0), vals, sizeof vals);
+  TImageProcessor p(b);
+  p.ConvertToBWThreshold(100);
+  ASSERT_EQ(b.PixelFormat(), TIEPixelFormat::ie1g);
+  EXPECT_EQ(b.PixelRGB(0, 0).r, 0);    // NaN: black
+  EXPECT_EQ(b.PixelRGB(1, 0).r, 255);  // +inf: white
+  EXPECT_EQ(b.PixelRGB(2, 0).r, 0);    // -inf: black
+  EXPECT_EQ(b.PixelRGB(3, 0).r, 255);  // far beyond white
+  EXPECT_EQ(b.PixelRGB(4, 0).r, 0);
+  EXPECT_EQ(b.PixelRGB(5, 0).r, 255);
 }
 
 TEST(Processor, PaintPenMarker) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ParamNames.h"
 #include "imaging/VectorLayer.h"
 
 namespace {
@@ -142,7 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(THitCase{1, 0, 50.5, 50.5, true}, THitCase{1, 3, 57.0, 50.5, true},
                       THitCase{1, 3, 58.0, 50.5, false}, THitCase{4, 3, 54.8, 50.5, true},
                       THitCase{4, 3, 55.0, 50.5, false}, THitCase{0.25, 3, 67.0, 50.5, true},
-                      THitCase{0.25, 3, 69.0, 50.5, false}));
+                      THitCase{0.25, 3, 69.0, 50.5, false}),
+    [](const auto& info) {
+      const THitCase& c = info.param;
+      return "Zoom" + ParamName(c.Zoom) + "_Reach" + ParamName(c.MaxDistance) + "_X" +
+             ParamName(c.X) + (c.Hit ? "_Hit" : "_Miss");
+    });
 
 TEST(VectorLayer, HitTestingTakesTheFrontMostVisibleSelectableObject) {
   TVectorLayer L;
@@ -235,4 +241,21 @@ TEST(VectorLayer, ChangesAreReported) {
   L.AddSelObject(h);
   L.RemoveObject(h);
   EXPECT_EQ(n, 4);
+}
+
+TEST(VectorLayer, RowReachDoesNotGrowWithTheNumberOfObjects) {
+  TVectorLayer L;
+  const auto [noTop, noBottom] = L.VisibleRowReach();
+  EXPECT_GE(noTop, noBottom);  // nothing visible: empty
+  L.SetObjFontHeight(-1, 10);
+  AddEllipse(L, 100, 500, 5);  // rows 495 .. 506
+  const auto one = L.VisibleRowReach();
+  EXPECT_DOUBLE_EQ(one.first, 495 - 40);
+  EXPECT_DOUBLE_EQ(one.second, 506 + 40);
+  for (int i = 0; i < 50; ++i) AddEllipse(L, 100 + i, 500, 5);
+  EXPECT_EQ(L.VisibleRowReach(), one);
+  // A hidden object adds nothing.
+  const int hidden = AddEllipse(L, 100, 900, 5);
+  L.SetObjStyle(hidden, L.ObjStyle(hidden) & ~ievsVisible);
+  EXPECT_EQ(L.VisibleRowReach(), one);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/ParamNames.h"
 #include "gtest/gtest.h"
 #include "model/Errors.h"
 
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TBoolCase{"true", true, false}, TBoolCase{"yes", true, false},
                       TBoolCase{"YES", true, false}, TBoolCase{"1", true, true},
                       TBoolCase{"False", false, false}, TBoolCase{"0", false, false},
-                      TBoolCase{"2", false, true}, TBoolCase{"no", false, false}));
+                      TBoolCase{"2", false, true}, TBoolCase{"no", false, false}),
+    [](const auto& info) { return ParamName(info.param.Text); });
 
 TEST_F(IniFileTest, ReadIniBoolDefaultIsOneOrZero) {
   TIniFile ini(Name());

@@ -1,5 +1,7 @@
 // Modes, landmark digitizing and editing with the mouse and the edit menu.
 
+#include <vector>
+
 #include "workspace/DigitizeFixture.h"
 
 namespace {
@@ -20,6 +22,10 @@ class TLandmarks : public TDigitizeFixture {
 };
 
 struct TModeRow {
+  const char* Name;
+  // The modes set after edit mode and before Mode. Scale, measure and angle modes add to the
+  // view's interaction of the mode before them, so their rows name it.
+  std::vector<Tmode> Before;
   Tmode Mode;
   const char* Button;  // the button set down, "" for all up
   const char* Status;
@@ -27,37 +33,58 @@ struct TModeRow {
   TIESelectionOptions Sel;
 };
 
-TEST_F(TLandmarks, EveryModeSetsItsButtonsStatusAndViewInteraction) {
+const TModeRow kModeRows[] = {
+    {"DigitizeLM", {}, DigitizeLMmode, "DigitizeLMmodeSB", "Mark landmarks", 0, 0},
+    {"Edit", {}, EditMode, "EditModeSB", "   1: specimen1.png", miObjectSelect, iesoMoveable},
+    {"DrawCurve", {}, DrawCVmode, "DrawCVmodeSB", "Draw curve", miObjectSelect, 0},
+    {"Outline", {}, OutlineMode, "OutlineSB", " Click start position", 0, 0},
+    {"Paint", {}, PaintMode, "PaintModeSB", "Paint image", 0, 0},
+    {"Profile", {}, ProfileMode, "", "Profile", 0, 0},
+    {"Scale", {ProfileMode}, ScaleMode1, "", "Draw reference length", 0, 0},
+    {"Measure",
+     {ProfileMode, ScaleMode1},
+     MeasureMode1,
+     "MeasureModeSB",
+     "Measure lengths",
+     miPutLine,
+     0},
+    {"Angle",
+     {ProfileMode, ScaleMode1, MeasureMode1},
+     AngleMode1,
+     "AngleModeSB",
+     "Measure angles",
+     miPutLine | miPutAngle,
+     iesoSizeable | iesoMoveable},
+};
+
+// Each row on a window of its own, opened and in edit mode, then through the row's own path:
+// a row never inherits what the row before it in the table left behind.
+class TModeTable : public TLandmarks, public ::testing::WithParamInterface<TModeRow> {};
+
+TEST_P(TModeTable, SetsItsButtonsStatusAndViewInteraction) {
+  const TModeRow& r = GetParam();
   Open(CopyExamples());
-  const TModeRow rows[] = {
-      {DigitizeLMmode, "DigitizeLMmodeSB", "Mark landmarks", 0, 0},
-      {EditMode, "EditModeSB", "   1: specimen1.png", miObjectSelect, iesoMoveable},
-      {DrawCVmode, "DrawCVmodeSB", "Draw curve", miObjectSelect, 0},
-      {OutlineMode, "OutlineSB", " Click start position", 0, 0},
-      {PaintMode, "PaintModeSB", "Paint image", 0, 0},
-      {ProfileMode, "", "Profile", 0, 0},
-      {ScaleMode1, "", "Draw reference length", 0, 0},
-      {MeasureMode1, "MeasureModeSB", "Measure lengths", miPutLine, 0},
-      {AngleMode1, "AngleModeSB", "Measure angles", miPutLine | miPutAngle,
-       iesoSizeable | iesoMoveable},
-  };
   W->SetMode(EditMode);
-  for (const TModeRow& r : rows) {
-    SCOPED_TRACE(r.Status);
-    W->SetMode(r.Mode);
-    EXPECT_EQ(CurrentMode, r.Mode);
-    EXPECT_EQ(Text(W->FileNamePanel), r.Status);
-    EXPECT_EQ(View().MouseInteractVt(), r.Vt);
-    EXPECT_EQ(View().SelectionOptions(), r.Sel);
-    for (QToolButton* b : {W->DigitizeLMmodeSB, W->EditModeSB, W->DrawCVmodeSB, W->OutlineSB,
-                           W->PaintModeSB, W->MeasureModeSB, W->AngleModeSB})
-      EXPECT_EQ(b->isChecked(), b->objectName() == r.Button) << b->objectName().toStdString();
-    if (r.Mode == DrawCVmode) {
-      EXPECT_EQ(Layer().ObjID(TVectorLayer::kTemplate), idCurve);
-    }
+  for (const Tmode m : r.Before) W->SetMode(m);
+  W->SetMode(r.Mode);
+  EXPECT_EQ(CurrentMode, r.Mode);
+  EXPECT_EQ(Text(W->FileNamePanel), r.Status);
+  EXPECT_EQ(View().MouseInteractVt(), r.Vt);
+  EXPECT_EQ(View().SelectionOptions(), r.Sel);
+  for (QToolButton* b : {W->DigitizeLMmodeSB, W->EditModeSB, W->DrawCVmodeSB, W->OutlineSB,
+                         W->PaintModeSB, W->MeasureModeSB, W->AngleModeSB})
+    EXPECT_EQ(b->isChecked(), b->objectName() == r.Button) << b->objectName().toStdString();
+  EXPECT_FALSE(W->DigitizeLMModeMenu->isChecked() && r.Mode != DigitizeLMmode);
+  if (r.Mode == DrawCVmode) {
+    EXPECT_EQ(Layer().ObjID(TVectorLayer::kTemplate), idCurve);
   }
-  EXPECT_TRUE(W->DigitizeLMModeMenu->isChecked() == false);
-  // Edit twice adds its settings once; outline mode takes away only "moveable".
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, TModeTable, ::testing::ValuesIn(kModeRows),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TLandmarks, EditModeAddsItsSelectionSettingsOnceAndOutlineTakesMoveableAway) {
+  Open(CopyExamples());
   View().SetSelectionOptions(iesoSizeable);
   W->SetMode(EditMode);
   W->SetMode(EditMode);

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "common/ParamNames.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -247,7 +248,8 @@ TEST_P(CursorSettingTest, IsClampedAndWrittenBackClamped) {
 INSTANTIATE_TEST_SUITE_P(Values, CursorSettingTest,
                          ::testing::Values(TCursorCase{"0", 1}, TCursorCase{"12", 9},
                                            TCursorCase{"9", 9}, TCursorCase{"1", 1},
-                                           TCursorCase{"-5", 1}, TCursorCase{"x", 1}));
+                                           TCursorCase{"-5", 1}, TCursorCase{"x", 1}),
+                         [](const auto& info) { return "Cursor_" + ParamName(info.param.Text); });
 
 struct TBeepCase {
   const char* Text;
@@ -267,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Values, BeepSettingTest,
                          ::testing::Values(TBeepCase{"True", true}, TBeepCase{"yes", true},
                                            TBeepCase{"1", true}, TBeepCase{"TRUE", true},
                                            TBeepCase{"False", false}, TBeepCase{"0", false},
-                                           TBeepCase{"no", false}));
+                                           TBeepCase{"no", false}),
+                         [](const auto& info) { return "Beep_" + ParamName(info.param.Text); });
 
 TEST_F(TShellFixture, KeysAndSectionsMatchWithoutRegardToCase) {
   WriteIni("[OPTIONS]\r\nlmsize=7\r\nLABELLM=1\r\n[outline]\r\nthreshold=90\r\n");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "formats/ChainCode.h"
+#include "model/ChainCode.h"
 #include "model/Errors.h"
 #include "model/NumberFormat.h"
 #include "outline/core/OutlineConvert.h"

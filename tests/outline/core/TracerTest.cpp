@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "formats/ChainCode.h"
+#include "model/ChainCode.h"
 #include "outline/core/OutlineConvert.h"
 #include "outline/core/OutlineMeasure.h"
 #include "outline/core/Tracer.h"

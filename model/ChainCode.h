@@ -1,5 +1,6 @@
 #pragma once
-// The chain-code step and the direction angle shared by the outline code.
+// The chain-code step and the direction angle: geometry of the outline model, used by the
+// tracer, the conversions and the LMK reader and writer alike.
 
 // Moves (x, y) one step in direction c: 0 east, counter-clockwise, y upwards.
 bool ChainStep(int c, int& x, int& y);

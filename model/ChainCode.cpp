@@ -1,4 +1,4 @@
-#include "formats/ChainCode.h"
+#include "model/ChainCode.h"
 
 #include <cmath>
 #include <numbers>
