@@ -14,6 +14,8 @@ PACKAGES=(
   # imaging
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
   libraw-dev libsane-dev sane-utils libsane1
+  # landmark prediction (dlib links BLAS and LAPACK)
+  libdlib-dev libblas-dev liblapack-dev
   # end-to-end tests and inspection
   xvfb xauth xdotool x11-utils poppler-utils fonts-dejavu-core
 )
