@@ -35,6 +35,21 @@ const std::vector<TCliCommand>& CliCommands() {
        "No object found: \"no outline!\" and exit 1.",
        RunTrace},
 #endif
+#ifdef MORVEX_HAVE_PREDICT
+      {"new", "new IMAGES_OR_FOLDER... -o FILE.lmk [--force] [--recursive]",
+       "Starts a data set from images: one specimen per image file (folders give the images in\n"
+       "them, below them too with --recursive), in natural order (img2 before img10), ID = file\n"
+       "name without extension, image names relative to FILE's folder, no landmarks yet.\n"
+       "FILE is not replaced unless --force is given. Prints specimens=N.",
+       RunNew},
+      {"predict", "predict --train DATA.lmk [--model FILE] --out OUT.lmk [--only-missing]",
+       "Trains a landmark model on the specimens of DATA that have an image and every landmark\n"
+       "(at least 10), or reuses FILE (default DATA.lmk.model, retrained when those specimens\n"
+       "changed), predicts the landmarks of every specimen with an image (--only-missing: only\n"
+       "of those without landmarks, keeping the others) and writes OUT, with OUT.predicted\n"
+       "listing the specimens to review. Prints predicted=, not-found= and specimens=.",
+       RunPredict},
+#endif
   };
   return commands;
 }
