@@ -265,7 +265,7 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
   return m;
 }
 
-std::optional<TShape> TLandmarkModel::Predict(const TWorkImage& image) const {
+std::optional<TShape> TLandmarkModel::Predict(const TWorkImage& image, int refinements) const {
   if (!F) throw ElmkException("No landmark model.");
   const TImage img = ToDlib(image);
   std::vector<dlib::rect_detection> dets;
@@ -275,7 +275,8 @@ std::optional<TShape> TLandmarkModel::Predict(const TWorkImage& image) const {
     return a.detection_confidence < b.detection_confidence;
   });
   std::vector<dlib::dpoint> pts = Parts(F->Coarse(img, best->rect));
-  for (int k = 0; k < F->Refinements; ++k) pts = Parts(F->Fine(img, ToRect(FineBox(pts))));
+  const int passes = refinements < 0 ? F->Refinements : refinements;
+  for (int k = 0; k < passes; ++k) pts = Parts(F->Fine(img, ToRect(FineBox(pts))));
   TShape out;
   out.reserve(pts.size());
   for (const auto& p : pts) out.push_back({p.x() / image.ScaleX(), p.y() / image.ScaleY()});

@@ -72,7 +72,9 @@ class TLandmarkModel {
   void SetTrainingHash(std::string h);
 
   // The landmarks found in the image, or nothing when no specimen is found.
-  std::optional<TShape> Predict(const TWorkImage& image) const;
+  // refinements: fine passes after the coarse one (-1: the model's own number), to measure
+  // what each step brings.
+  std::optional<TShape> Predict(const TWorkImage& image, int refinements = -1) const;
 
   // Replaces the file only once the new one is complete.
   void Save(const std::string& path) const;
