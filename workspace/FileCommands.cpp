@@ -51,6 +51,10 @@ std::string TMorvexF::ResolveImagePath(const std::string& stored) const {
   if (FileExists(asStored)) return asStored;
   // Files written elsewhere carry paths of that machine (C:\...); the data file's folder is
   // the next place to look.
+  // A relative name with a folder part (a data set made from images) starts at the data file.
+  if (HasDirectoryPart(stored) && !std::filesystem::path(stored).is_absolute() &&
+      FileExists(Directory + stored))
+    return Directory + stored;
   const std::string beside = Directory + ExtractFileName(stored);
   if (FileExists(beside)) return beside;
   return asStored;
@@ -164,6 +168,8 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
   if (AskToSave) StoreBackAndOfferSave();
   nLM = 0;
   DataList = std::make_unique<TdataList>();
+  FUnreviewed.clear();
+  FImageNamesAbsolute = false;
   EnableSaveCommands();
   nSpecimens = 0;
   ActiveSpecimen = nullptr;
@@ -188,6 +194,7 @@ void TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
       nSpecPanel->setText(QString::fromStdString(Format(" n=%d", {nSpecimens})));
       ScaleList.assign(static_cast<std::size_t>(nSpecimens), 0.0);
       AfterOpenReadWalk(constrained, anyOutlines);
+      LoadReviewMarks(FileName);
     } catch (const ElmkException& e) {
       Dialogs().ShowError(e.what());
       nSpecimens = DataList->Count();
@@ -376,6 +383,7 @@ bool TMorvexF::LoadSpecimen(int i) {
   MeasureNo = 0;
   SetMode(EditMode);
   UpdateObjects();
+  ShowReviewState();
   return true;
 }
 
@@ -385,6 +393,8 @@ bool TMorvexF::PutSpecimen(int Current) {
     return false;
   }
   TSpecimen& specimen = *DataList->Items(Current - 1);
+  // An edit on screen is the user's review of predicted landmarks.
+  if (SpecimenChanged) FUnreviewed.erase(&specimen);
   // Without a picture in the view there is no image to save.
   if (ImageChanged && !lmkPMimage->IsEmpty() && QuerysaveimageMenu->isChecked() &&
       Dialogs().AskYesNo("Image changed,\nsave to a file?")) {
@@ -511,6 +521,7 @@ void TMorvexF::RightSBClick() {
   } else {
     if (!DataList) {
       DataList = std::make_unique<TdataList>();
+      FUnreviewed.clear();
       EnableSaveCommands();
     }
     PrevSpecimen = CurrentSpecimen;
@@ -564,6 +575,7 @@ void TMorvexF::GotoMenuClick() {
 void TMorvexF::DeletecurrentspecimenMenuClick() {
   if (FBusy || !DataList || DataList->Count() <= 1) return;
   if (CurrentSpecimen < 1 || CurrentSpecimen > DataList->Count()) return;
+  FUnreviewed.erase(DataList->Items(CurrentSpecimen - 1));
   DataList->Delete(CurrentSpecimen - 1);
   // The scale list follows the specimens it belongs to.
   if (static_cast<std::size_t>(CurrentSpecimen) <= ScaleList.size())

@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "workspace/Lmkglob.h"
 
@@ -22,6 +24,7 @@ class TlmkLstF;
 class TOutline;
 struct TLayerStyle;
 class Tixy;
+struct TPredictionResult;
 
 class TMorvexF : public QMainWindow {
   Q_OBJECT
@@ -117,6 +120,20 @@ class TMorvexF : public QMainWindow {
   // True while a file is being read or written; commands that would re-enter wait.
   bool Busy() const { return FBusy; }
 
+  // New data sets from images and landmark prediction (workspace/PredictCommands.cpp).
+  void NewFromImagesMenuClick();
+  void PredictLandmarksMenuClick();
+  void AcceptPredictionMenuClick();
+  // Writes found predictions (computed on a copy of the list) into the specimens that still
+  // hold the same image and no landmarks (all of them with overwrite); marks them.
+  int ApplyPredictedLandmarks(const std::vector<TPredictionResult>& results, const TdataList& copy,
+                              bool overwrite);
+  bool Unreviewed(const TSpecimen* s) const { return FUnreviewed.count(s) != 0; }
+  void ShowReviewState();
+  void SaveReviewMarks(const std::string& path);
+  void LoadReviewMarks(const std::string& path);
+  void RelativizeNewImageNames(const std::string& target);
+
   // ---- saving, appending, clearing ----
   void SaveMenuClick();
   void SaveSBClick();
@@ -131,6 +148,9 @@ class TMorvexF : public QMainWindow {
   // File menu.
   QAction* OpenfileMenu = nullptr;
   QAction* AppendfileMenu = nullptr;
+  QAction* NewFromImagesMenu = nullptr;
+  QAction* PredictLandmarksMenu = nullptr;
+  QAction* AcceptPredictionMenu = nullptr;
   QAction* ClearfileMenu = nullptr;
   QAction* SavejustoutlinesMenu = nullptr;
   QAction* eXit1 = nullptr;
@@ -229,6 +249,7 @@ class TMorvexF : public QMainWindow {
   QLabel* nLMPanel = nullptr;
   QLabel* TemplatePanel = nullptr;
   QLabel* ScalePanel = nullptr;
+  QLabel* ReviewPanel = nullptr;
 
   // The central widget: the image view.
   QWidget* ImageArea = nullptr;
@@ -295,4 +316,8 @@ class TMorvexF : public QMainWindow {
   bool FClosed = false;
   bool FBusy = false;
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
+  // Specimens holding predicted landmarks nobody reviewed (compared, never dereferenced).
+  std::set<const TSpecimen*> FUnreviewed;
+  bool FImageNamesAbsolute = false;  // a new data set from images, not yet saved
+  class TPredictDialogF* FPredictDialog = nullptr;
 };
