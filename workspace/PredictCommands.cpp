@@ -286,7 +286,8 @@ int TMorvexF::ApplyPredictedLandmarks(const std::vector<TPredictionResult>& resu
 }
 
 void TMorvexF::ShowReviewState() {
-  const bool marked = ActiveSpecimen && Unreviewed(ActiveSpecimen);
+  // An edit on screen counts as the review; it is stored when the specimen is left.
+  const bool marked = ActiveSpecimen && Unreviewed(ActiveSpecimen) && !SpecimenChanged;
   ReviewPanel->setText(marked ? "predicted, not reviewed" : "");
   AcceptPredictionMenu->setEnabled(marked);
 }
@@ -295,7 +296,7 @@ void TMorvexF::AcceptPredictionMenuClick() {
   if (!ActiveSpecimen) return;
   FUnreviewed.erase(ActiveSpecimen);
   DataChanged = true;  // the marks beside the file change at the next save
-  ShowReviewState();
+  UpdateObjects();
 }
 
 void TMorvexF::SaveReviewMarks(const std::string& path) {

@@ -115,8 +115,22 @@ TEST_F(TPredictWindow, CancelLeavesTheListThenPredictionIsMarkedUntilAccepted) {
   W->GotoMenuClick();
   ASSERT_EQ(CurrentSpecimen, 13);
   EXPECT_EQ(Text(W->ReviewPanel), "predicted, not reviewed");
-  EXPECT_EQ(Markers().size(), 12u);
+  ASSERT_EQ(Markers().size(), 12u);
   EXPECT_TRUE(W->AcceptPredictionMenu->isEnabled());
+  EXPECT_EQ(Layer().ObjPenStyle(Markers()[0]), TIEPenStyle::psDot);
+  // Moving a marker is a review: the ordinary style and no mark, also after leaving.
+  Layer().ModifyObj(Markers()[3], [](TIEVObject& o) { o.Left += 2; });
+  W->lmkPMimageObjectMoveResize(Markers()[3], 0, 2, 0);
+  EXPECT_TRUE(SpecimenChanged);
+  EXPECT_EQ(Text(W->ReviewPanel), "");
+  EXPECT_EQ(Layer().ObjPenStyle(Markers()[0]), TIEPenStyle::psSolid);
+  FDialogs->QueueNumber(13);
+  W->GotoMenuClick();
+  EXPECT_EQ(Text(W->ReviewPanel), "");
+  // The other predicted specimen keeps its mark.
+  FDialogs->QueueNumber(14);
+  W->GotoMenuClick();
+  EXPECT_EQ(Text(W->ReviewPanel), "predicted, not reviewed");
 
   // Saving keeps the marks beside the file, not in it; reopening brings them back.
   FDialogs->QueueFile(File("set.lmk"));
@@ -125,15 +139,25 @@ TEST_F(TPredictWindow, CancelLeavesTheListThenPredictionIsMarkedUntilAccepted) {
   EXPECT_TRUE(fs::exists(File("set.lmk.predicted")));
   EXPECT_EQ(Slurp(File("set.lmk")).find("predicted"), std::string::npos);
   Open(File("set.lmk"));
+  FDialogs->QueueNumber(13);
+  W->GotoMenuClick();
+  EXPECT_EQ(Text(W->ReviewPanel), "");
+  FDialogs->QueueNumber(14);
+  W->GotoMenuClick();
+  EXPECT_EQ(Text(W->ReviewPanel), "predicted, not reviewed");
+  EXPECT_EQ(Layer().ObjPenStyle(Markers()[0]), TIEPenStyle::psDot);
+  // Saving again does not count as a review.
+  FDialogs->QueueFile(File("set.lmk"));
+  FDialogs->QueueFileExists(TFileExistsChoice::Overwrite);
+  W->SaveMenuClick();
+  Open(File("set.lmk"));
   FDialogs->QueueNumber(14);
   W->GotoMenuClick();
   EXPECT_EQ(Text(W->ReviewPanel), "predicted, not reviewed");
   W->AcceptPredictionMenuClick();
   EXPECT_EQ(Text(W->ReviewPanel), "");
   EXPECT_FALSE(W->AcceptPredictionMenu->isEnabled());
-  FDialogs->QueueNumber(13);
-  W->GotoMenuClick();
-  EXPECT_EQ(Text(W->ReviewPanel), "predicted, not reviewed");
+  EXPECT_EQ(Layer().ObjPenStyle(Markers()[0]), TIEPenStyle::psSolid);
   FDialogs->QueueNumber(1);
   W->GotoMenuClick();
   EXPECT_EQ(Text(W->ReviewPanel), "");
