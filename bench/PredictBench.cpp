@@ -1,7 +1,8 @@
 // Landmark prediction: training time, prediction time per image, held-out error as % of the
 // specimen's length (largest distance between two of its landmarks), peak memory. On the
 // synthetic collection (train 45, predict 15) and on the otolith photos beside the repository
-// (5-fold). Errors are also given after the coarse model alone and after each fine pass.
+// (5-fold). Errors are also given after the coarse model alone, after one and two fine passes
+// on a single box, and with 3 boxes averaged (the model's default: 1 pass, 7 boxes).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -24,6 +25,13 @@ struct TCase {
 
 double Seconds(std::chrono::steady_clock::time_point a) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 double PeakMB() {
@@ -49,8 +57,8 @@ double Mean(const std::vector<double>& v) {
 
 // Trains on every fold but one and predicts it, for each fold; fills the counters.
 void RunFolds(benchmark::State& state, const TCase& c, const std::vector<std::vector<int>>& tests) {
-  std::vector<double> errors, coarse, pass1, pass3, trainS;
-  double predictS = 0;
+  std::vector<double> errors, coarse, pass1, pass2, pass1v3, trainS, trainCpu;
+  double predictS = 0, predictCpu = 0;
   int predicted = 0, missed = 0;
   for (const auto& test : tests) {
     std::vector<TTrainSample> train;
@@ -58,12 +66,16 @@ void RunFolds(benchmark::State& state, const TCase& c, const std::vector<std::ve
       if (std::find(test.begin(), test.end(), k) == test.end())
         train.push_back({&c.Images[k], c.Truth[k]});
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = CpuSeconds();
     const TLandmarkModel m = TLandmarkModel::Train(train, TTrainOptions{}, {});
     trainS.push_back(Seconds(t0));
+    trainCpu.push_back(CpuSeconds() - c0);
     for (int k : test) {
       const auto t1 = std::chrono::steady_clock::now();
+      const double c1 = CpuSeconds();
       const auto shape = m.Predict(c.Images[k]);
       predictS += Seconds(t1);
+      predictCpu += CpuSeconds() - c1;
       ++predicted;
       if (!shape) {
         ++missed;
@@ -72,18 +84,22 @@ void RunFolds(benchmark::State& state, const TCase& c, const std::vector<std::ve
       const double length = LargestDistance(c.Truth[k]) / 100;
       errors.push_back(MeanPointError(*shape, c.Truth[k]) / length);
       coarse.push_back(MeanPointError(*m.Predict(c.Images[k], 0), c.Truth[k]) / length);
-      pass1.push_back(MeanPointError(*m.Predict(c.Images[k], 1), c.Truth[k]) / length);
-      pass3.push_back(MeanPointError(*m.Predict(c.Images[k], 3), c.Truth[k]) / length);
+      pass1.push_back(MeanPointError(*m.Predict(c.Images[k], 1, 1), c.Truth[k]) / length);
+      pass2.push_back(MeanPointError(*m.Predict(c.Images[k], 2, 1), c.Truth[k]) / length);
+      pass1v3.push_back(MeanPointError(*m.Predict(c.Images[k], 1, 3), c.Truth[k]) / length);
     }
   }
   state.counters["train_images"] = double(c.Images.size() - tests[0].size());
   state.counters["train_s"] = Mean(trainS);
+  state.counters["train_cpu_s"] = Mean(trainCpu);
   state.counters["predict_ms_per_image"] = predicted ? predictS * 1000 / predicted : 0;
+  state.counters["predict_cpu_ms_per_image"] = predicted ? predictCpu * 1000 / predicted : 0;
   state.counters["mean_err_pct"] = Mean(errors);
   state.counters["p90_err_pct"] = Percentile(errors, 0.9);
   state.counters["coarse_only_err_pct"] = Mean(coarse);
   state.counters["one_pass_err_pct"] = Mean(pass1);
-  state.counters["three_pass_err_pct"] = Mean(pass3);
+  state.counters["two_pass_err_pct"] = Mean(pass2);
+  state.counters["one_pass_3_votes_err_pct"] = Mean(pass1v3);
   state.counters["not_found"] = missed;
   state.counters["peak_mb"] = PeakMB();
 }

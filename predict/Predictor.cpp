@@ -140,7 +140,8 @@ void TPredictControl::Step(double fraction, const std::string& stage) const {
 struct TLandmarkModel::TImpl {
   int nLM = 0;
   double Aspect = 1;
-  int Refinements = 2;
+  int Refinements = 1;
+  int Votes = 1;
   std::string Hash;
   TDetector Detector;
   dlib::shape_predictor Coarse;
@@ -182,6 +183,7 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
   auto impl = std::make_unique<TImpl>();
   impl->nLM = int(n);
   impl->Refinements = o.Refinements;
+  impl->Votes = o.Votes;
 
   dlib::array<TImage> images;
   std::vector<std::vector<dlib::dpoint>> truth;
@@ -265,7 +267,8 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
   return m;
 }
 
-std::optional<TShape> TLandmarkModel::Predict(const TWorkImage& image, int refinements) const {
+std::optional<TShape> TLandmarkModel::Predict(const TWorkImage& image, int refinements,
+                                              int votes) const {
   if (!F) throw ElmkException("No landmark model.");
   const TImage img = ToDlib(image);
   std::vector<dlib::rect_detection> dets;
@@ -276,7 +279,24 @@ std::optional<TShape> TLandmarkModel::Predict(const TWorkImage& image, int refin
   });
   std::vector<dlib::dpoint> pts = Parts(F->Coarse(img, best->rect));
   const int passes = refinements < 0 ? F->Refinements : refinements;
-  for (int k = 0; k < passes; ++k) pts = Parts(F->Fine(img, ToRect(FineBox(pts))));
+  const int n = std::clamp(votes < 0 ? F->Votes : votes, 1, 9);
+  // The box itself, then shifted by 4 % either way and scaled by 5 %: the regression trees
+  // err differently on each, and their mean is steadier than any one answer.
+  static const double kVariants[9][3] = {{0, 0, 1},    {0.04, 0, 1},    {-0.04, 0, 1},
+                                         {0, 0.04, 1}, {0, -0.04, 1},   {0, 0, 0.95},
+                                         {0, 0, 1.05}, {0.03, 0.03, 1}, {-0.03, -0.03, 1}};
+  for (int k = 0; k < passes; ++k) {
+    const TBox b = FineBox(pts);
+    std::vector<dlib::dpoint> sum(pts.size(), dlib::dpoint(0, 0));
+    for (int v = 0; v < n; ++v) {
+      const double dx = kVariants[v][0] * b.w(), dy = kVariants[v][1] * b.h(), s = kVariants[v][2];
+      const double cx = (b.l + b.r) / 2 + dx, cy = (b.t + b.b) / 2 + dy;
+      const TBox vb{cx - b.w() / 2 * s, cy - b.h() / 2 * s, cx + b.w() / 2 * s, cy + b.h() / 2 * s};
+      const auto answer = Parts(F->Fine(img, ToRect(vb)));
+      for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += answer[i];
+    }
+    for (std::size_t i = 0; i < sum.size(); ++i) pts[i] = sum[i] / double(n);
+  }
   TShape out;
   out.reserve(pts.size());
   for (const auto& p : pts) out.push_back({p.x() / image.ScaleX(), p.y() / image.ScaleY()});
@@ -299,6 +319,7 @@ void TLandmarkModel::Save(const std::string& path) const {
        << "training=" << F->Hash << '\n'
        << "aspect=" << F->Aspect << '\n'
        << "refinements=" << F->Refinements << '\n'
+       << "votes=" << F->Votes << '\n'
        << "payload=" << body.size() << ' ' << hash << '\n';
   SafeReplaceFile(path, [&](TTextOut& out) {
     out.Write(head.str());
@@ -328,13 +349,14 @@ TLandmarkModel TLandmarkModel::Load(const std::string& path) {
     impl->Hash = value("training=");
     impl->Aspect = std::stod(value("aspect="));
     impl->Refinements = std::stoi(value("refinements="));
+    impl->Votes = std::stoi(value("votes="));
     std::istringstream p(value("payload="));
     p >> size >> hash;
   } catch (const std::logic_error&) {
     throw damaged("bad header value");
   }
-  if (impl->nLM <= 0 || impl->Refinements < 0 || impl->Refinements > 10 || !(impl->Aspect > 0) ||
-      size == 0 || size > (std::size_t(1) << 31))
+  if (impl->nLM <= 0 || impl->Refinements < 0 || impl->Refinements > 10 || impl->Votes < 1 ||
+      impl->Votes > 9 || !(impl->Aspect > 0) || size == 0 || size > (std::size_t(1) << 31))
     throw damaged("bad header value");
   std::string body(size, '\0');
   if (!in.read(body.data(), std::streamsize(size))) throw damaged("cut short");

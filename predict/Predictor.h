@@ -45,7 +45,8 @@ struct TTrainOptions {
   double Nu = 0.1;
   int FeaturePool = 400;
   int Threads = 2;
-  int Refinements = 2;  // fine passes after the coarse one
+  int Refinements = 1;  // fine passes after the coarse one
+  int Votes = 7;        // boxes shifted and scaled a little whose fine answers are averaged
   unsigned Seed = 1;
 };
 
@@ -72,9 +73,10 @@ class TLandmarkModel {
   void SetTrainingHash(std::string h);
 
   // The landmarks found in the image, or nothing when no specimen is found.
-  // refinements: fine passes after the coarse one (-1: the model's own number), to measure
-  // what each step brings.
-  std::optional<TShape> Predict(const TWorkImage& image, int refinements = -1) const;
+  // refinements: fine passes after the coarse one; votes: boxes averaged in each pass (-1: the
+  // model's own numbers), to measure what each step brings.
+  std::optional<TShape> Predict(const TWorkImage& image, int refinements = -1,
+                                int votes = -1) const;
 
   // Replaces the file only once the new one is complete.
   void Save(const std::string& path) const;
