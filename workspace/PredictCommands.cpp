@@ -1,6 +1,7 @@
 // New data sets from images, landmark prediction and the review of predicted landmarks.
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -55,7 +56,11 @@ struct TPredictDialogF::TJob {
       TLandmarkModel model;
       std::error_code ec;
       if (!ModelFile.empty() && fs::exists(ModelFile, ec)) {
-        model = TLandmarkModel::Load(ModelFile);
+        try {
+          model = TLandmarkModel::Load(ModelFile);
+        } catch (const ElmkException& e) {
+          throw ElmkException(std::string(e.what()) + "\nRemove it to train a new model.");
+        }
         if (nLM > 0) CheckModelFits(model, nLM, ModelFile);
         if (model.TrainingHash() != hash) model = TLandmarkModel();
       }
@@ -81,6 +86,29 @@ struct TPredictDialogF::TJob {
     Done = true;
   }
 };
+
+namespace {
+// Workers outlive a closed prediction window; the program waits for them when it quits
+// (after asking them to stop) instead of ending under a running thread.
+struct TWorker {
+  std::shared_ptr<TPredictDialogF::TJob> Job;
+  std::thread Thread;
+};
+struct TWorkers {
+  std::vector<TWorker> List;
+  ~TWorkers() {
+    for (TWorker& w : List) {
+      w.Job->Cancel = true;
+      if (w.Thread.joinable()) w.Thread.join();
+    }
+  }
+};
+std::vector<TWorker>& Workers() {
+  static TWorkers w;
+  return w.List;
+}
+void JoinFinishedWorkers(bool all);
+}  // namespace
 
 TPredictDialogF::TPredictDialogF(TMorvexF& main) : QDialog(&main), FMain(main) {
   setWindowTitle("Predict landmarks");
@@ -205,8 +233,29 @@ void TPredictDialogF::Start(std::vector<int> which, bool overwrite) {
   FOutcome.clear();
   StageLabel->setText("Starting");
   SetRunning(true);
-  std::thread([job] { job->Run(); }).detach();
+  JoinFinishedWorkers(false);
+  static const bool hooked = [] {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { JoinFinishedWorkers(true); });
+    return true;
+  }();
+  (void)hooked;
+  Workers().push_back({job, std::thread([job] { job->Run(); })});
 }
+
+namespace {
+void JoinFinishedWorkers(bool all) {
+  auto& w = Workers();
+  for (auto it = w.begin(); it != w.end();) {
+    if (all) it->Job->Cancel = true;
+    if (all || it->Job->Done) {
+      it->Thread.join();
+      it = w.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace
 
 void TPredictDialogF::CancelClick() {
   if (!FJob) return;
