@@ -103,6 +103,22 @@ TEST_F(PredictCommands, NewThenPredictTheSpecimensWithoutLandmarks) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err.find("model saved"), std::string::npos) << r.err;
 
+  // A model for 12 landmarks refuses a data set of 10.
+  TdataList ten = Read(set);
+  for (int k = 0; k < 19; ++k) {
+    TSetOfByte keep;
+    for (int j = 1; j <= 10; ++j) keep.set(std::size_t(j));
+    ten.Items(k)->KeepLandmarks(keep);
+  }
+  const fs::path tenFile = dir / "ten.lmk";
+  SaveLandmarkFile(tenFile.string(), ten, true, false, "", false);
+  ASSERT_EQ(Read(tenFile).Items(0)->nLM(), 10u);
+  r = Cli({"predict", "--train", tenFile.string(), "--model", (dir / "set.lmk.model").string(),
+           "--out", (dir / "ten-out.lmk").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("places 12 landmarks, but the data set has 10"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "ten-out.lmk"));
+
   // A damaged model is refused and nothing is written.
   fs::remove(out);
   const fs::path bad = dir / "bad.model";
