@@ -251,7 +251,7 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
     // run time its box comes from the previous, imperfect answer.
     const TBox f = FineBox(truth[i]);
     fine[i].push_back(Detection(f, truth[i]));
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < o.FineBoxCopies; ++k) {
       const double s = 1 + jitter(rng), cx = (f.l + f.r) / 2, cy = (f.t + f.b) / 2;
       const double hw = f.w() / 2 * s * (1 + jitter(rng) / 2), hh = f.h() / 2 * s;
       fine[i].push_back(Detection({cx - hw, cy - hh, cx + hw, cy + hh}, truth[i]));

@@ -45,8 +45,9 @@ struct TTrainOptions {
   double Nu = 0.1;
   int FeaturePool = 400;
   int Threads = 2;
-  int Refinements = 1;  // fine passes after the coarse one
-  int Votes = 7;        // boxes shifted and scaled a little whose fine answers are averaged
+  int Refinements = 1;    // fine passes after the coarse one
+  int Votes = 7;          // boxes shifted and scaled a little whose fine answers are averaged
+  int FineBoxCopies = 4;  // extra, slightly scaled boxes per specimen for the fine model
   unsigned Seed = 1;
 };
 
