@@ -57,6 +57,30 @@ const std::vector<TCliCommand>& CliCommands() {
        "--decimal=.|,         decimal separator of the numbers in the files (default .)\n",
        "morvex2-cli trace specimen1.png --at 390,150 --form=radii --count=64"},
 #endif
+#ifdef MORVEX_HAVE_PREDICT
+      {"new", "new IMAGES_OR_FOLDER... -o FILE.lmk [--force] [--recursive]",
+       "Starts a data set from images: one specimen per image file (folders give the images in\n"
+       "them, below them too with --recursive), in natural order (img2 before img10), ID = file\n"
+       "name without extension, image names relative to FILE's folder, no landmarks yet.\n"
+       "FILE is not replaced unless --force is given. Prints specimens=N.",
+       RunNew,
+       "-o FILE.lmk           the data file to write\n"
+       "--force               replace FILE when it exists\n"
+       "--recursive           take the images in folders below the folders named too\n",
+       "morvex2-cli new . -o from-images.lmk"},
+      {"predict", "predict --train DATA.lmk [--model FILE] --out OUT.lmk [--only-missing]",
+       "Trains a landmark model on the specimens of DATA that have an image and every landmark\n"
+       "(at least 10), or reuses FILE (default DATA.lmk.model, retrained when those specimens\n"
+       "changed), predicts the landmarks of every specimen with an image (--only-missing: only\n"
+       "of those without landmarks, keeping the others) and writes OUT, with OUT.predicted\n"
+       "listing the specimens to review. Prints predicted=, not-found= and specimens=.",
+       RunPredict,
+       "--train DATA.lmk      the data set whose digitized specimens train the model\n"
+       "--model FILE          the model file (default DATA.lmk.model)\n"
+       "--out OUT.lmk         the data file to write (never DATA itself)\n"
+       "--only-missing        predict only specimens without landmarks\n",
+       "morvex2-cli predict --train specimens.lmk --out predicted.lmk --only-missing"},
+#endif
   };
   return commands;
 }

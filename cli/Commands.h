@@ -47,4 +47,8 @@ int RunOutlines(const TCliArgs& args, std::ostream& out, std::ostream& err);
 #ifdef MORVEX_HAVE_IMAGING
 int RunTrace(const TCliArgs& args, std::ostream& out, std::ostream& err);
 #endif
+#ifdef MORVEX_HAVE_PREDICT
+int RunNew(const TCliArgs& args, std::ostream& out, std::ostream& err);
+int RunPredict(const TCliArgs& args, std::ostream& out, std::ostream& err);
+#endif
 int RunConvert(const TCliArgs& args, std::ostream& out, std::ostream& err);

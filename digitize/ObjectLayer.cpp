@@ -141,7 +141,8 @@ void StyleMarker(TIEVObject& o, const TLayerStyle& s, int& cx, int& cy, int& hal
   }
   o.PenColor = s.LMcolor;
   o.PenWidth = 2;
-  o.PenStyle = TIEPenStyle::psSolid;
+  o.PenStyle = s.Predicted ? TIEPenStyle::psDot : TIEPenStyle::psSolid;
+  if (s.Predicted) o.BrushStyle = TIEBrushStyle::bsClear;
   o.BrushColor = s.LMcolor;
   o.Style = StyleShown;
 }

@@ -54,6 +54,7 @@ struct TLayerStyle {
   bool ShowLabels = false;
   int BitmapWidth = 0;
   int BitmapHeight = 0;
+  bool Predicted = false;  // landmarks placed by prediction, not yet reviewed: hollow, dotted
 };
 
 struct TLayerCounts {

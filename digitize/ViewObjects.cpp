@@ -27,6 +27,7 @@ TLayerStyle TMorvexF::CurrentLayerStyle() const {
   s.ShowLabels = LabellandmarksMenu->isChecked();
   s.BitmapWidth = lmkPMimage->Maths().BitmapWidth();
   s.BitmapHeight = lmkPMimage->Maths().BitmapHeight();
+  s.Predicted = ActiveSpecimen && Unreviewed(ActiveSpecimen) && !SpecimenChanged;
   return s;
 }
 
@@ -71,6 +72,7 @@ void TMorvexF::UpdateObjects() {
   const TLayerCounts c = RebuildObjectLayer(l, CurrentLayerStyle());
   nLM = c.nLM;
   nCurves = c.nCurves;
+  ShowReviewState();
 }
 
 void TMorvexF::RemoveNonLandmarks() {
@@ -141,11 +143,23 @@ void TMorvexF::lmkPMimageObjectMoveResize(int hobj, int grip, int dx, int dy) {
   const int id = l.ObjID(hobj);
   if (id == idMarker) {
     if (TemplateActive && TemplateFirstObj < 0) OverObject = hobj;
+    const bool review = !SpecimenChanged && ActiveSpecimen && Unreviewed(ActiveSpecimen);
     // The number goes with its marker while it is dragged.
     const int label = LabelOfMarker(l, hobj);
     if (label >= 0 && grip < 0 && !l.IsSelObject(label)) l.MoveObj(label, dx, dy);
     SpecimenChanged = DataChanged = true;
     MarkCaptionChanged("*");
+    if (review) {
+      // Moving a predicted landmark is its review: the ordinary style, without a rebuild that
+      // would disturb the drag.
+      for (int k = 0; k < l.ObjectsCount(); ++k) {
+        const int m = l.GetObjFromIndex(k);
+        if (l.ObjID(m) != idMarker) continue;
+        l.SetObjPenStyle(m, TIEPenStyle::psSolid);
+        l.SetObjBrushStyle(m, LMfill ? TIEBrushStyle::bsSolid : TIEBrushStyle::bsClear);
+      }
+      ShowReviewState();
+    }
   } else if (id == idCurve || id == idOutlineXY) {
     SpecimenChanged = DataChanged = true;
     MarkCaptionChanged("*");

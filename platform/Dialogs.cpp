@@ -192,6 +192,21 @@ std::optional<std::string> TQtDialogs::OpenFile(const TFileDialogOptions& o) {
   return name.toStdString();
 }
 
+std::optional<std::vector<std::string>> TDialogs::OpenFiles(const TFileDialogOptions& o) {
+  std::optional<std::string> one = OpenFile(o);
+  if (!one) return std::nullopt;
+  return std::vector<std::string>{*one};
+}
+
+std::optional<std::vector<std::string>> TQtDialogs::OpenFiles(const TFileDialogOptions& o) {
+  const QStringList names = QFileDialog::getOpenFileNames(
+      DialogParent(), Q(o.Title), Q(o.InitialDir), Q(QtFilterFromPairs(o.Filter)));
+  if (names.isEmpty()) return std::nullopt;
+  std::vector<std::string> out;
+  for (const QString& n : names) out.push_back(n.toStdString());
+  return out;
+}
+
 std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions& o) {
   QString dir = Q(o.InitialDir);
   if (!o.FileName.empty()) dir = QFileInfo(Q(o.InitialDir), Q(o.FileName)).filePath();

@@ -39,6 +39,8 @@ class TDialogs {
   virtual bool OkCancel(TMsgKind kind, const std::string& caption, const std::string& text) = 0;
   virtual std::optional<std::string> OpenFile(const TFileDialogOptions& o) = 0;
   virtual std::optional<std::string> SaveFile(const TFileDialogOptions& o) = 0;
+  // Several files (or, from a script, a folder) at once; by default one file by OpenFile.
+  virtual std::optional<std::vector<std::string>> OpenFiles(const TFileDialogOptions& o);
   virtual std::optional<QColor> ChooseColor(const QColor& initial, const std::string& caption) = 0;
   // The print dialog for printer; true when the user asked to print.
   virtual bool Print(QPrinter& printer) = 0;
@@ -87,6 +89,7 @@ std::string FilterExt(const std::string& filter, int index);
 
 class TQtDialogs : public TDialogs {
  public:
+  std::optional<std::vector<std::string>> OpenFiles(const TFileDialogOptions& o) override;
   void Message(TMsgKind kind, const std::string& caption, const std::string& text) override;
   bool YesNo(TMsgKind kind, const std::string& caption, const std::string& text) override;
   bool OkCancel(TMsgKind kind, const std::string& caption, const std::string& text) override;

@@ -19,6 +19,8 @@ PACKAGES=(
   # desktop integration and the Debian package: icon PNGs, dpkg-shlibdeps, the desktop's
   # own checks (desktop-file-validate, xdg-mime with shared-mime-info), manual pages
   librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
+  # landmark prediction (dlib links BLAS and LAPACK)
+  libdlib-dev libblas-dev liblapack-dev
   # end-to-end tests and inspection
   xvfb xauth xdotool x11-utils poppler-utils fonts-dejavu-core
 )

@@ -54,6 +54,10 @@ std::string TMorvexF::ResolveImagePath(const std::string& stored) const {
   if (FileExists(asStored)) return asStored;
   // Files written elsewhere carry paths of that machine (C:\...); the data file's folder is
   // the next place to look.
+  // A relative name with a folder part (a data set made from images) starts at the data file.
+  if (HasDirectoryPart(stored) && !std::filesystem::path(stored).is_absolute() &&
+      FileExists(Directory + stored))
+    return Directory + stored;
   const std::string beside = Directory + ExtractFileName(stored);
   if (FileExists(beside)) return beside;
   return asStored;
@@ -258,6 +262,8 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
   FullFileName = FileName;
   nLM = 0;
   DataList = std::move(fresh);
+  FUnreviewed.clear();
+  FImageNamesAbsolute = false;
   EnableSaveCommands();
   nSpecimens = 0;
   ActiveSpecimen = nullptr;
@@ -282,6 +288,7 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
       nSpecPanel->setText(QString::fromStdString(Format(" n=%d", {nSpecimens})));
       ScaleList.assign(static_cast<std::size_t>(nSpecimens), 0.0);
       AfterOpenReadWalk(constrained, anyOutlines);
+      LoadReviewMarks(FileName);
     } catch (const ElmkException& e) {
       Dialogs().ShowError(e.what());
       nSpecimens = DataList->Count();
@@ -484,6 +491,7 @@ bool TMorvexF::LoadSpecimen(int i) {
   nVariables = CountWords(SpecimenVariables);
   SetMode(EditMode);
   UpdateObjects();
+  ShowReviewState();
   return true;
 }
 
@@ -493,6 +501,8 @@ bool TMorvexF::PutSpecimen(int Current) {
     return false;
   }
   TSpecimen& specimen = *DataList->Items(Current - 1);
+  // An edit on screen is the user's review of predicted landmarks.
+  if (SpecimenChanged) FUnreviewed.erase(&specimen);
   // Without a picture in the view there is no image to save.
   if (ImageChanged && !lmkPMimage->IsEmpty() && QuerysaveimageMenu->isChecked() &&
       Dialogs().AskYesNo("Image changed,\nsave to a file?")) {
@@ -637,6 +647,7 @@ void TMorvexF::RightSBClick() {
   } else {
     if (!DataList) {
       DataList = std::make_unique<TdataList>();
+      FUnreviewed.clear();
       EnableSaveCommands();
     }
     // A scan that fails or is cancelled leaves the data set as it was.
@@ -702,6 +713,7 @@ void TMorvexF::DeletecurrentspecimenMenuClick() {
                        "Delete specimen " + std::to_string(CurrentSpecimen) +
                            (id.empty() ? std::string() : " (" + id + ")") + " from the data?"))
     return;
+  FUnreviewed.erase(DataList->Items(CurrentSpecimen - 1));
   DataList->Delete(CurrentSpecimen - 1);
   nSpecimens = DataList->Count();
   nSpecPanel->setText(QString::fromStdString(Format(" n=%d", {nSpecimens})));

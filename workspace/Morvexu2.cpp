@@ -96,6 +96,8 @@ void TMorvexF::BuildMenus() {
   OpenfileMenu = item(input, "OpenfileMenu", "&File...", &TMorvexF::OpenfileMenuClick);
   OpenfileMenu->setShortcut(QKeySequence::Open);
   ScannerMenu = item(input, "ScannerMenu", "Scanner...", &TMorvexF::ScannerMenuClick);
+  NewFromImagesMenu = item(file, "NewFromImagesMenu", "&New data set from images...",
+                           &TMorvexF::NewFromImagesMenuClick);
   AppendfileMenu =
       item(file, "AppendfileMenu", "Append lmk file ...", &TMorvexF::AppendfileMenuClick);
   AppendfileMenu->setStatusTip("Append to current file");
@@ -135,6 +137,12 @@ void TMorvexF::BuildMenus() {
   specimen->addSeparator();
   DeletecurrentspecimenMenu = item(specimen, "DeletecurrentspecimenMenu", "Delete current specimen",
                                    &TMorvexF::DeletecurrentspecimenMenuClick);
+  PredictLandmarksMenu = item(specimen, "PredictLandmarksMenu", "Predict &landmarks...",
+                              &TMorvexF::PredictLandmarksMenuClick);
+  AcceptPredictionMenu = item(specimen, "AcceptPredictionMenu", "&Accept predicted landmarks",
+                              &TMorvexF::AcceptPredictionMenuClick);
+  AcceptPredictionMenu->setShortcut(QKeySequence("Ctrl+Return"));
+  AcceptPredictionMenu->setEnabled(false);
   NextMenu->setEnabled(false);
   PreviousMenu->setEnabled(false);
   GotoMenu->setEnabled(false);
@@ -423,6 +431,7 @@ void TMorvexF::BuildStatusBar() {
   add("nLMPanel", "Number of landmarks", 110, 0, nLMPanel);
   add("TemplatePanel", "Template mode", 40, 0, TemplatePanel);
   add("ScalePanel", "Scale factor", 100, 0, ScalePanel);
+  add("ReviewPanel", "Review state of predicted landmarks", 170, 0, ReviewPanel);
 }
 
 int TMorvexF::SafeIniInt(const std::string& section, const std::string& key, int def) {

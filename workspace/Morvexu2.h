@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "digitize/Tool.h"
 #include "platform/Application.h"
@@ -31,6 +33,7 @@ class TMeasureTool;
 struct TReadReport;
 struct TLayerStyle;
 class Tixy;
+struct TPredictionResult;
 
 class TMorvexF : public QMainWindow, private TToolContext {
   Q_OBJECT
@@ -157,6 +160,19 @@ class TMorvexF : public QMainWindow, private TToolContext {
   // The scanner chosen in the source choice, by its SANE name ("" before any choice).
   const std::string& ScanSource() const { return FScanDevice; }
   void SetScanSource(const std::string& device) { FScanDevice = device; }
+  // New data sets from images and landmark prediction (workspace/PredictCommands.cpp).
+  void NewFromImagesMenuClick();
+  void PredictLandmarksMenuClick();
+  void AcceptPredictionMenuClick();
+  // Writes found predictions (computed on a copy of the list) into the specimens that still
+  // hold the same image and no landmarks (all of them with overwrite); marks them.
+  int ApplyPredictedLandmarks(const std::vector<TPredictionResult>& results, const TdataList& copy,
+                              bool overwrite);
+  bool Unreviewed(const TSpecimen* s) const { return FUnreviewed.count(s) != 0; }
+  void ShowReviewState();
+  void SaveReviewMarks(const std::string& path);
+  void LoadReviewMarks(const std::string& path);
+  void RelativizeNewImageNames(const std::string& target);
 
   // ---- saving, appending, clearing ----
   void SaveMenuClick();
@@ -173,6 +189,9 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QAction* OpenfileMenu = nullptr;
   QAction* ScannerMenu = nullptr;
   QAction* AppendfileMenu = nullptr;
+  QAction* NewFromImagesMenu = nullptr;
+  QAction* PredictLandmarksMenu = nullptr;
+  QAction* AcceptPredictionMenu = nullptr;
   QAction* ClearfileMenu = nullptr;
   QAction* SavejustoutlinesMenu = nullptr;
   QAction* eXit1 = nullptr;
@@ -277,6 +296,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QLabel* nLMPanel = nullptr;
   QLabel* TemplatePanel = nullptr;
   QLabel* ScalePanel = nullptr;
+  QLabel* ReviewPanel = nullptr;
 
   // The central widget: the image view.
   QWidget* ImageArea = nullptr;
@@ -379,4 +399,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   std::string FScanDevice;                  // the scanner chosen, by its SANE name
   std::unique_ptr<TIEBitmap> FPendingScan;  // the first scan, taken before the data set changed
   std::unique_ptr<TProfileTool> FProfileTool;
+  // Specimens holding predicted landmarks nobody reviewed (compared, never dereferenced).
+  std::set<const TSpecimen*> FUnreviewed;
+  bool FImageNamesAbsolute = false;  // a new data set from images, not yet saved
+  class TPredictDialogF* FPredictDialog = nullptr;
 };

@@ -100,8 +100,10 @@ void TMorvexF::SaveMenuClick() {
     // The old file stays whole until the new content is complete on disk.
     TBusyScope busy(*this, "Saving " + ExtractFileName(path) + " ...",
                     BlockProgress(DataList->Count()));
+    RelativizeNewImageNames(path);
     SaveLandmarkFile(path, *DataList, false, IncludeimagepathMenu->isChecked(), Directory, append);
   }
+  if (!append) SaveReviewMarks(path);
   FinishSave();
 }
 
@@ -129,10 +131,13 @@ void TMorvexF::SaveDataAsMenuClick() {
                     BlockProgress(DataList->Count()));
     if (ext == ".MXT")
       SaveMxtFile(path, *DataList, append);
-    else
+    else {
+      RelativizeNewImageNames(path);
       SaveLandmarkFile(path, *DataList, false, IncludeimagepathMenu->isChecked(), Directory,
                        append);
+    }
   }
+  if (ext == ".LMK" && !append) SaveReviewMarks(path);
   FinishSave();
 }
 
@@ -185,6 +190,7 @@ void TMorvexF::ClearfileMenuClick() {
   if (FBusy) return;
   if (!Dialogs().AskYesNo("Are you sure you want to\ndelete all landmarks?")) return;
   if (!DataList) return;
+  FUnreviewed.clear();
   for (int k = 0; k < DataList->Count(); ++k) {
     const TSpecimen& old = *DataList->Items(k);
     auto fresh = std::make_unique<TSpecimen>(0, 2);
