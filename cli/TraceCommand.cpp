@@ -5,45 +5,12 @@
 #include "cli/Commands.h"
 #include "formats/Writer.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/PixelView.h"
 #include "outline/core/OutlineConvert.h"
 #include "outline/core/OutlineMeasure.h"
 #include "outline/core/Tracer.h"
 
 namespace {
-
-// The tracer's view of the image component's bitmap: the same rows, nothing copied.
-TPixelView PixelViewOf(const TIEBitmap& bmp) {
-  TPixelView v;
-  switch (bmp.PixelFormat()) {
-    case TIEPixelFormat::ie1g:
-      v.Format = TPixelFormat::ie1g;
-      break;
-    case TIEPixelFormat::ie8p:
-      v.Format = TPixelFormat::ie8p;
-      break;
-    case TIEPixelFormat::ie8g:
-      v.Format = TPixelFormat::ie8g;
-      break;
-    case TIEPixelFormat::ie16g:
-      v.Format = TPixelFormat::ie16g;
-      break;
-    case TIEPixelFormat::ie24RGB:
-      v.Format = TPixelFormat::ie24RGB;
-      break;
-    case TIEPixelFormat::ie32f:
-      v.Format = TPixelFormat::ie32f;
-      break;
-    case TIEPixelFormat::ieNone:
-      v.Format = TPixelFormat::ieOther;
-      break;
-  }
-  v.Width = bmp.Width();
-  v.Height = bmp.Height();
-  v.Rows.resize(static_cast<std::size_t>(v.Height));
-  for (int y = 0; y < v.Height; ++y) v.Rows[static_cast<std::size_t>(y)] = bmp.ScanLine(y);
-  for (const TIERGB& c : bmp.Palette()) v.Palette.push_back({c.r, c.g, c.b});
-  return v;
-}
 
 enum class TForm { Chain, XY, Radii, RadiiXY };
 

@@ -114,7 +114,10 @@ void InstallCoreDialogHooks() {
   CoreHooks().AskYesNo = [](const std::string& s) { return Dialogs().AskYesNo(s); };
 }
 
-std::string QtFilterFromPairs(const std::string& filter) {
+namespace {
+
+// "A|*.a|B|*.b" as its parts: names and patterns by turns.
+std::vector<std::string> FilterParts(const std::string& filter) {
   std::vector<std::string> parts;
   std::string cur;
   for (char c : filter) {
@@ -126,6 +129,13 @@ std::string QtFilterFromPairs(const std::string& filter) {
     }
   }
   parts.push_back(cur);
+  return parts;
+}
+
+}  // namespace
+
+std::string QtFilterFromPairs(const std::string& filter) {
+  const std::vector<std::string> parts = FilterParts(filter);
   if (parts.size() == 1) return filter;
   std::string out;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
@@ -146,17 +156,7 @@ std::string WithDefaultExt(const std::string& name, const std::string& ext) {
 }
 
 std::string FilterExt(const std::string& filter, int index) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : filter) {
-    if (c == '|') {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  parts.push_back(cur);
+  const std::vector<std::string> parts = FilterParts(filter);
   const std::size_t k = 2 * static_cast<std::size_t>(index) + 1;
   if (index < 0 || k >= parts.size()) return {};
   const std::string& pattern = parts[k];

@@ -11,7 +11,9 @@
 
 #include "common/TestFiles.h"
 #include "digitize/ObjectLayer.h"
+#include "formats/Reader.h"
 #include "imaging/ImageView.h"
+#include "model/TextFile.h"
 #include "workspace/ShellFixture.h"
 
 class TDigitizeFixture : public TShellFixture {
@@ -85,6 +87,14 @@ class TDigitizeFixture : public TShellFixture {
     Layer().AddSelObject(h);
   }
   TSpecimen& specimen(int i) { return *DataList->Items(i - 1); }
+  // A file the window wrote, read back by the core reader.
+  static TdataList ReadBack(const std::string& path) {
+    TdataList list;
+    TTextFile f = TTextFile::Open(path);
+    TSpecimen* s = nullptr;
+    EXPECT_TRUE(ReadLandmarkFile(f, s, list, false)) << path;
+    return list;
+  }
   static std::string Text(QLabel* l) { return l->text().toStdString(); }
 
   QTemporaryDir FFiles;

@@ -13,13 +13,6 @@ class TSave : public TDigitizeFixture {
     SetFileWriteHook(nullptr);
     TDigitizeFixture::TearDown();
   }
-  static TdataList ReadBack(const std::string& path) {
-    TdataList list;
-    TTextFile f = TTextFile::Open(path);
-    TSpecimen* s = nullptr;
-    EXPECT_TRUE(ReadLandmarkFile(f, s, list, false));
-    return list;
-  }
   void Save(const std::string& path) {
     FDialogs->QueueFile(path);
     W->SaveMenuClick();

@@ -17,13 +17,6 @@ namespace {
 
 class TStoreBack : public TDigitizeFixture {
  protected:
-  static TdataList ReadBack(const std::string& path) {
-    TdataList list;
-    TTextFile f = TTextFile::Open(path);
-    TSpecimen* s = nullptr;
-    EXPECT_TRUE(ReadLandmarkFile(f, s, list, false)) << path;
-    return list;
-  }
   void Save(const std::string& path) {
     FDialogs->QueueFile(path);
     if (std::filesystem::exists(path)) FDialogs->QueueFileExists(TFileExistsChoice::Overwrite);

@@ -12,13 +12,6 @@ namespace {
 
 class TWorkflow : public TDigitizeFixture {
  protected:
-  static TdataList ReadBack(const std::string& path) {
-    TdataList list;
-    TTextFile f = TTextFile::Open(path);
-    TSpecimen* s = nullptr;
-    EXPECT_TRUE(ReadLandmarkFile(f, s, list, false)) << path;
-    return list;
-  }
   std::string Title() const { return W->windowTitle().toStdString(); }
 };
 
