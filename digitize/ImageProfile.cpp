@@ -14,7 +14,9 @@
 #include "model/Errors.h"
 #include "model/Text.h"
 #include "platform/Dialogs.h"
+#include "windows/HelpWindow.h"
 #include "workspace/Lmkglob.h"
+#include "workspace/MORVEX2_IDH.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ TImageProfileF::TImageProfileF(std::function<const TIEBitmap&()> bitmap,
   setObjectName("ImageProfileF");
   setWindowTitle("Image profile");
   setAttribute(Qt::WA_DeleteOnClose);
+  SetHelpTopic(this, IDH_PROFILE);  // F1
   QMenu* file = menuBar()->addMenu("&File");
   SaveimageMenu = file->addAction("Save image ...", this, &TImageProfileF::SaveimageMenuClick);
   SaveimageMenu->setObjectName("SaveimageMenu");

@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include "ShellFixture.h"
+#include "digitize/ImageProfile.h"
 #include "imaging/ImageView.h"
 #include "platform/Icons.h"
 #include "windows/GetDims.h"
@@ -186,6 +187,9 @@ TEST_F(DesktopTest, F1OpensThePageOfTheModeInUse) {
   EXPECT_EQ(HelpTopicOf(&dims), IDH_SMALL_DIALOGS);
   TFileExistsF exists("/tmp/a.lmk");
   EXPECT_EQ(HelpTopicOf(&exists), IDH_SMALL_DIALOGS);
+  TIEBitmap none;
+  TImageProfileF profile([&none]() -> const TIEBitmap& { return none; }, [] { return false; });
+  EXPECT_EQ(HelpTopicOf(&profile), IDH_PROFILE);
   // Whatever a window answers leads to a page of its own.
   for (const QWidget* window :
        {static_cast<const QWidget*>(w.get()), static_cast<const QWidget*>(&chooser),
