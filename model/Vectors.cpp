@@ -276,6 +276,9 @@ bool NanLine(std::string_view s, const std::string_view* words, int dims, double
   if (!nanMissing)
     throw ENotANumber("Error in reading coordinates: " + Excerpt(s) + "\n\"" +
                       std::string(*nanWord) + "\" marks a missing value (not a number)");
+  // The other words must still be numbers: a NaN never makes garbage beside it a coordinate.
+  for (int k = 0; k < dims; ++k)
+    if (!IsNanWord(words[k])) ConvertWords(&words[k], 1, &out[k]);
   for (int k = 0; k < dims; ++k) out[k] = -1;
   return true;
 }

@@ -142,6 +142,14 @@ TEST(DamagedFile, NanAsMissingOnlyWithTheOption) {
   EXPECT_EQ(data.Items(0)->getXY3(2, 2), -1);
   EXPECT_EQ(data.Items(0)->getXY3(3, 2), -1);
   EXPECT_EQ(data.Items(1)->getXY3(1, 1), -1);
+  // A NaN beside something that is no number does not make the line a missing landmark.
+  {
+    TdataList other;
+    TNanMissingScope on(true);
+    auto g = ReadText("LM=2\nLM=+Na Na\n1 1\n", other);
+    EXPECT_FALSE(g.ok);
+    EXPECT_NE(g.error.find("LM=+Na"), std::string::npos) << g.error;
+  }
   // Curve points are not landmarks: NaN there stays an error.
   TNanMissingScope on(true);
   auto c = ReadText("LM=0\nCURVES=1\nPOINTS=1\nnan 1\n", data);
