@@ -297,6 +297,7 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
       ShowWarning(
           "Landmarks were constrained to be within image.\nPoints displayed at margins of image.");
   } else {
+    ForgetThresholdImage();
     lmkPMimage->IEBitmap() = std::move(picture);
     lmkPMimage->ImageChanged();
     auto specimen = std::make_unique<TSpecimen>(0, 2);
@@ -369,7 +370,7 @@ bool TMorvexF::LoadSpecimen(int i) {
   FMeasureTool->Reset();
   nLM = 0;
   nVariables = 0;
-  ThresholdShown = false;
+  ForgetThresholdImage();
   if (!DataList || i < 1 || i > DataList->Count()) return true;
   TSpecimen& specimen = *DataList->Items(i - 1);
   ActiveSpecimen = &specimen;
@@ -605,6 +606,7 @@ void TMorvexF::AppendNewSpecimen(TIEBitmap* scan) {
   Scale = ZoomFactor;
   ImageChanged = DataChanged = SpecimenChanged = true;
   if (scan) {
+    ForgetThresholdImage();
     lmkPMimage->IEBitmap() = std::move(*scan);
     lmkPMimage->ImageChanged();
     lmkPMimage->Proc().ClearAllUndo();
@@ -744,6 +746,7 @@ void TMorvexF::UpdateMenu() {
 }
 
 void TMorvexF::UndoMenuClick() {
+  RestoreThresholdImage();
   TImageProcessor& p = lmkPMimage->Proc();
   if (p.UndoCount() == 0) return;
   p.SaveRedoCaptioned(p.UndoCaptions(0));
@@ -753,6 +756,7 @@ void TMorvexF::UndoMenuClick() {
 }
 
 void TMorvexF::RedoMenuClick() {
+  RestoreThresholdImage();
   TImageProcessor& p = lmkPMimage->Proc();
   if (p.RedoCount() == 0) return;
   p.SaveUndoCaptioned(p.RedoCaptions(0));
@@ -768,6 +772,7 @@ void TMorvexF::ZoomFitSBClick() {
 }
 
 bool TMorvexF::SaveImageAs(std::string& name) {
+  RestoreThresholdImage();
   TFileDialogOptions o;
   o.Title = "Save image file";
   o.InitialDir = Directory;

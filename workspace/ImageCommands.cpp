@@ -81,6 +81,7 @@ void TMorvexF::SaveScreenAsMenuClick() {
 }
 
 void TMorvexF::CopyimageMenuClick() {
+  RestoreThresholdImage();
   if (lmkPMimage->IsEmpty()) {
     Dialogs().ShowWarning(kNoImage);
     return;
@@ -103,6 +104,7 @@ void TMorvexF::PrintBitmap(const TIEBitmap& bmp, const std::string& title) {
 
 void TMorvexF::PrintimageMenuClick() {
   try {
+    RestoreThresholdImage();
     if (lmkPMimage->IsEmpty()) {
       Dialogs().ShowWarning(kNoImage);
       return;

@@ -494,7 +494,7 @@ void TMorvexF::FormCreate() {
   SourceKind = 0;
   ActiveSpecimen = nullptr;
   Scale = 1.0;
-  ThresholdShown = false;
+  ForgetThresholdImage();
 
   DataList = std::make_unique<TdataList>();
   SaveSB->setEnabled(true);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "digitize/Tool.h"
+#include "imaging/IEBitmap.h"
 #include "platform/Application.h"
 #include "workspace/Lmkglob.h"
 
@@ -22,7 +23,6 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class TIEBitmap;
 class TImageView;
 class TImageProfileF;
 class TProfileTool;
@@ -181,6 +181,13 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void AppendfileMenuClick();
   void ClearfileMenuClick();
   void SavejustoutlinesMenuClick();
+
+  // ---- the outline threshold's two-tone preview (outline/ThresholdView.cpp) ----
+  // Shows the image in two tones at threshold, made from the unconverted image each time.
+  void ViewThresholdImage(int threshold);
+  // Brings back the unconverted image; false when no preview was shown. Every command that
+  // writes, copies, prints, traces or edits the image calls it first.
+  bool RestoreThresholdImage();
 
   // The image view with its object layer.
   TImageView* lmkPMimage = nullptr;
@@ -403,4 +410,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   std::set<const TSpecimen*> FUnreviewed;
   bool FImageNamesAbsolute = false;  // a new data set from images, not yet saved
   class TPredictDialogF* FPredictDialog = nullptr;
+  // The image under the threshold preview, while one is shown.
+  std::optional<TIEBitmap::TSnapshot> FUnthresholded;
+  // A new image replaced the one under the preview.
+  void ForgetThresholdImage();
 };

@@ -107,6 +107,7 @@ void TMorvexF::NewVideoSpecimen(const QImage& frame, int visible) {
     MyRemoveAllObjects();
   OverObject = -1;
   FMeasureTool->Reset();
+  ForgetThresholdImage();
   lmkPMimage->IEBitmap() = QImageToBitmap(frame);
   lmkPMimage->ImageChanged();
   lmkPMimage->Proc().ClearAllUndo();

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <opencv2/imgcodecs.hpp>
+#include <set>
 
 #include "imaging/ImageFiles.h"
 #include "workspace/DigitizeFixture.h"
@@ -252,6 +253,66 @@ TEST_F(ImageCommands, MenuItemsAreNamedAndInTheirMenus) {
   }
   EXPECT_EQ(W->SaveimageMenu->text(), "Save &image as...");
   EXPECT_EQ(W->SaveScreenAsMenu->text(), "Save screen as ...");
+}
+
+}  // namespace
+
+namespace {
+
+// The threshold preview is made from the unconverted image every time, and nothing that
+// writes or edits the image ever sees it.
+class ThresholdPreview : public ImageCommands {
+ protected:
+  static int Tones(const TIEBitmap& b) {
+    std::set<int> seen;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) seen.insert(b.PixelRGB(x, y).r);
+    return static_cast<int>(seen.size());
+  }
+};
+
+TEST_F(ThresholdPreview, ViewTwiceThenRestoreGivesBackTheImageOfBefore) {
+  OpenExamples();
+  const TIEBitmap before = View().IEBitmap();
+  W->ViewThresholdImage(100);
+  EXPECT_TRUE(ThresholdShown);
+  EXPECT_EQ(View().IEBitmap().PixelFormat(), TIEPixelFormat::ie1g);
+  EXPECT_EQ(Tones(View().IEBitmap()), 2);
+  // A second threshold is taken from the original, not from the two tones.
+  W->ViewThresholdImage(200);
+  TIEBitmap expected = before;
+  TImageProcessor(expected).ConvertToBWThreshold(200);
+  EXPECT_TRUE(SamePixels(View().IEBitmap(), expected));
+  EXPECT_EQ(View().Proc().UndoCount(), 0);
+  EXPECT_FALSE(ImageChanged);
+  EXPECT_TRUE(W->RestoreThresholdImage());
+  EXPECT_FALSE(ThresholdShown);
+  EXPECT_TRUE(SamePixels(View().IEBitmap(), before));
+  EXPECT_FALSE(W->RestoreThresholdImage());
+}
+
+TEST_F(ThresholdPreview, SavingTheImageWritesTheRealImage) {
+  OpenExamples();
+  const TIEBitmap before = View().IEBitmap();
+  W->ViewThresholdImage(128);
+  const std::string path = File("saved.png");
+  FDialogs->QueueFile(path);
+  W->SaveimageMenuClick();
+  TIEBitmap back;
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(path, back, error)) << error;
+  EXPECT_GT(Tones(back), 2);
+  EXPECT_FALSE(ThresholdShown);
+  EXPECT_TRUE(SamePixels(View().IEBitmap(), before));
+}
+
+TEST_F(ThresholdPreview, TheNextSpecimenDropsThePreview) {
+  OpenExamples();
+  W->ViewThresholdImage(128);
+  W->RightSBClick();
+  EXPECT_FALSE(ThresholdShown);
+  EXPECT_GT(Tones(View().IEBitmap()), 2);
+  EXPECT_FALSE(W->RestoreThresholdImage());
 }
 
 }  // namespace
