@@ -73,6 +73,22 @@ void TMorvexF::UpdateObjects() {
   nLM = c.nLM;
   nCurves = c.nCurves;
   ShowReviewState();
+  ShowMissingLandmarks();
+}
+
+void TMorvexF::ShowMissingLandmarks() {
+  // The corner marker of a missing landmark is easily overlooked; the status bar names them.
+  const TVectorLayer& l = lmkPMimage->Layer();
+  std::string numbers;
+  int landmark = 0;
+  for (int k = 0; k < l.ObjectsCount(); ++k) {
+    const int h = l.GetObjFromIndex(k);
+    if (ObjectKind(l.ObjID(h)).Stored != TStoredAs::Landmark) continue;
+    ++landmark;
+    if (IsMissingMarker(l, h)) numbers += (numbers.empty() ? "" : ", ") + std::to_string(landmark);
+  }
+  MissingPanel->setText(QString::fromStdString(numbers.empty() ? "" : " Missing: " + numbers));
+  MissingPanel->setVisible(!numbers.empty());
 }
 
 void TMorvexF::RemoveNonLandmarks() {

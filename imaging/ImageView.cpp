@@ -297,6 +297,10 @@ void TImageView::PaintView(QPainter& p, const QRect& area) {
   a.GripPen = ToQColor(FGripPen);
   a.GripBrush = ToQColor(FGripBrush);
   a.GripBrushClear = FGripBrushStyle == TIEBrushStyle::bsClear;
+  // Zoomed far out (a large photo fitted to the window) landmarks must stay visible and their
+  // numbers readable; drawing into the bitmap keeps the true sizes.
+  a.MinMarkerPixels = kMinMarkerPixels;
+  a.MinTextPixels = kMinTextPixels;
   p.setClipRect(area);
   PaintVectorObjects(p, FLayer, a);
   if (FSelected) {

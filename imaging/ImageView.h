@@ -36,6 +36,10 @@ class TImageView : public QAbstractScrollArea {
   explicit TImageView(QWidget* parent = nullptr);
   ~TImageView() override;
 
+  // Smallest on-screen size of a marker and height of a text, in window pixels.
+  static constexpr double kMinMarkerPixels = 7;
+  static constexpr double kMinTextPixels = 10;
+
   TIEBitmap& IEBitmap() { return FBitmap; }
   const TIEBitmap& IEBitmap() const { return FBitmap; }
   TVectorLayer& Layer() { return FLayer; }

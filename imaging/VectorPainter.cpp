@@ -107,9 +107,9 @@ QFont FontOf(const TIEVObject& o, double pixels) {
 constexpr double kMinTextPixels = 4;
 
 void DrawText(QPainter& p, const TIEVObject& o, QPointF at, double zoom, TPaintCache* cache,
-              int handle = -1) {
+              int handle = -1, double minPixels = 0) {
   if (o.Text.empty()) return;
-  const double px = o.FontHeight * zoom;
+  const double px = std::max(o.FontHeight * zoom, minPixels);
   if (px < kMinTextPixels) return;
   const int pixels = std::max(1, static_cast<int>(std::lround(px)));
   if (!cache) {
@@ -156,7 +156,16 @@ void PaintOne(QPainter& p, const TIEVObject& o, int handle, const TObjectPaintAr
   const QRectF box(Scr(a, o.Left, o.Top), QSizeF(o.Width * a.Zoom, o.Height * a.Zoom));
   switch (o.Kind) {
     case TIEVObjectKind::iekELLIPSE: {
-      const QRectF r = box.normalized();
+      QRectF r = box.normalized();
+      const double across = std::max(r.width(), r.height());
+      if (across < a.MinMarkerPixels) {
+        // Grown about its centre, so the landmark stays where it is.
+        const QPointF c = r.center();
+        const double k = across > 0 ? a.MinMarkerPixels / across : 0;
+        const double w = across > 0 ? r.width() * k : a.MinMarkerPixels,
+                     h = across > 0 ? r.height() * k : a.MinMarkerPixels;
+        r = QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+      }
       // Small markers come from a sprite of the same look.
       if (a.Cache && r.width() <= 64 && r.height() <= 64) {
         const int w = int(std::lround(r.width())), h = int(std::lround(r.height())),
@@ -193,10 +202,10 @@ void PaintOne(QPainter& p, const TIEVObject& o, int handle, const TObjectPaintAr
       if (!o.TextAutoSize) {
         p.save();
         p.setClipRect(box.normalized(), Qt::IntersectClip);
-        DrawText(p, o, box.normalized().topLeft(), a.Zoom, a.Cache);
+        DrawText(p, o, box.normalized().topLeft(), a.Zoom, a.Cache, -1, a.MinTextPixels);
         p.restore();
       } else {
-        DrawText(p, o, box.normalized().topLeft(), a.Zoom, a.Cache, handle);
+        DrawText(p, o, box.normalized().topLeft(), a.Zoom, a.Cache, handle, a.MinTextPixels);
       }
       break;
     case TIEVObjectKind::iekLINE:
@@ -214,7 +223,7 @@ void PaintOne(QPainter& p, const TIEVObject& o, int handle, const TObjectPaintAr
               QRectF(at, QSizeF(fm.horizontalAdvance(QString::fromStdString(o.Text)), fm.height())),
               makeBrush());
         }
-        DrawText(p, o, at, a.Zoom, a.Cache);
+        DrawText(p, o, at, a.Zoom, a.Cache, -1, a.MinTextPixels);
       }
       break;
     }
@@ -242,7 +251,8 @@ void PaintOne(QPainter& p, const TIEVObject& o, int handle, const TObjectPaintAr
         const double r = 12;
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(v.x() - r, v.y() - r, 2 * r, 2 * r), int(a1 * 16), int(span * 16));
-        DrawText(p, o, v + QPointF(r + 2, -o.FontHeight * a.Zoom), a.Zoom, a.Cache);
+        DrawText(p, o, v + QPointF(r + 2, -o.FontHeight * a.Zoom), a.Zoom, a.Cache, -1,
+                 a.MinTextPixels);
       }
       break;
     }

@@ -58,6 +58,10 @@ struct TObjectPaintArgs {
   QColor GripPen = Qt::black;
   QColor GripBrush = Qt::white;
   bool GripBrushClear = false;
+  // Readable minimums on screen: markers (ellipses) and texts are drawn at least this many
+  // window pixels across / high however far the view is zoomed out; 0 draws them to scale.
+  double MinMarkerPixels = 0;
+  double MinTextPixels = 0;
 };
 
 void PaintVectorObjects(QPainter& p, const TVectorLayer& layer, const TObjectPaintArgs& a);

@@ -103,6 +103,7 @@ void TMorvexF::ShowZoomFactor() {
 
 void TMorvexF::ShowLandmarkCount(int n) {
   nLMPanel->setText(QString::fromStdString(Format(" #LM=%d", {n})));
+  ShowMissingLandmarks();
 }
 
 void TMorvexF::OpenfileMenuClick() {

@@ -429,6 +429,8 @@ void TMorvexF::BuildStatusBar() {
   add("FileNamePanel", "File name & messages", 260, 1, FileNamePanel);
   add("nSpecPanel", "Number of specimens in file", 80, 0, nSpecPanel);
   add("nLMPanel", "Number of landmarks", 110, 0, nLMPanel);
+  add("MissingPanel", "Missing landmarks", 120, 0, MissingPanel);
+  MissingPanel->setVisible(false);
   add("TemplatePanel", "Template mode", 40, 0, TemplatePanel);
   add("ScalePanel", "Scale factor", 100, 0, ScalePanel);
   add("ReviewPanel", "Review state of predicted landmarks", 170, 0, ReviewPanel);

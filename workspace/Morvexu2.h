@@ -301,6 +301,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QLabel* FileNamePanel = nullptr;
   QLabel* nSpecPanel = nullptr;
   QLabel* nLMPanel = nullptr;
+  QLabel* MissingPanel = nullptr;  // the numbers of the missing landmarks, when there are any
   QLabel* TemplatePanel = nullptr;
   QLabel* ScalePanel = nullptr;
   QLabel* ReviewPanel = nullptr;
@@ -360,6 +361,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
   std::optional<std::string> ChooseInputFile(const std::string& title);
   void ShowZoomFactor();
   void ShowLandmarkCount(int n) override;
+  void ShowMissingLandmarks();
   bool ChooseSaveTarget(const std::string& title, const std::string& filter,
                         const std::string& defaultExt, std::string& chosen);
   bool AskFileExists(const std::string& path, bool& append);

@@ -427,3 +427,53 @@ TEST_F(ImageView, SizeableSelectionCornerDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zoomed far out, a landmark is still a visible disc with a readable number beside it; what
+// is drawn into the bitmap keeps its true size.
+TEST_F(ImageView, MarkersAndLabelsKeepAReadableSizeWhenZoomedOut) {
+  TIEBitmap& b = FView->IEBitmap();
+  b.Allocate(1000, 800, TIEPixelFormat::ie24RGB);
+  FView->ImageChanged();
+  const int m = AddMarker(100, 100, 1);  // 3 bitmap pixels across
+  TVectorLayer& L = FView->Layer();
+  L.SetObjBrushStyle(m, TIEBrushStyle::bsSolid);
+  L.SetObjBrushColor(m, IERGB(255, 0, 0));
+  L.SetObjPenColor(m, IERGB(255, 0, 0));
+  L.SetObjKind(-1, TIEVObjectKind::iekTEXT);
+  L.SetObjRect(-1, {300, 300, 330, 310});
+  L.SetObjText(-1, "17");
+  L.SetObjFontHeight(-1, 8);
+  L.SetObjTextAutoSize(-1, true);
+  L.SetObjPenColor(-1, IERGB(0, 255, 0));
+  L.AddNewObject(2);
+  FView->SetZoom(25);
+  FView->SetViewXY(0, 0);
+  QImage shot(FView->viewport()->size(), QImage::Format_RGB32);
+  {
+    QPainter p(&shot);
+    FView->PaintView(p, shot.rect());
+  }
+  const auto count = [&shot](auto pred, QRect r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (shot.rect().contains(x, y) && pred(shot.pixel(x, y))) ++n;
+    return n;
+  };
+  const QPoint c = At(100, 100);
+  int across = 0;
+  for (int x = c.x() - 10; x <= c.x() + 10; ++x)
+    if (qRed(shot.pixel(x, c.y())) > 200 && qGreen(shot.pixel(x, c.y())) < 60) ++across;
+  EXPECT_GE(across, int(TImageView::kMinMarkerPixels) - 1);
+  const QPoint t = At(300, 300);
+  EXPECT_GT(count([](QRgb v) { return qGreen(v) > 150 && qRed(v) < 100; },
+                  QRect(t.x(), t.y(), 30, int(TImageView::kMinTextPixels) + 4)),
+            5);
+  FView->CopyObjectsToBack();
+  EXPECT_EQ(b.PixelRGB(100, 100), (TIERGB{255, 0, 0}));
+  EXPECT_EQ(b.PixelRGB(104, 100), (TIERGB{0, 0, 0}));
+}
+
+}  // namespace

@@ -105,6 +105,29 @@ TEST_F(TWorkflow, TheLandmarkCountStaysShownAfterEveryEdit) {
   EXPECT_EQ(Title(), CaptionPrefix + "*specimens.lmk");
 }
 
+TEST_F(TWorkflow, TheStatusBarNamesTheMissingLandmarks) {
+  Open(CopyExamples());
+  EXPECT_FALSE(W->MissingPanel->isVisibleTo(W.get()));
+  Select(Markers()[2]);
+  W->MarkLMmissingMnuClick();
+  EXPECT_EQ(Text(W->MissingPanel), " Missing: 3");
+  EXPECT_TRUE(W->MissingPanel->isVisibleTo(W.get()));
+  Select(Markers()[0]);
+  W->MarkLMmissingMnuClick();
+  EXPECT_EQ(Text(W->MissingPanel), " Missing: 1, 3");
+  // Stored with the specimen and named again when it is shown again.
+  // The second example specimen was digitized without its fourth landmark.
+  W->RightSBClick();
+  EXPECT_EQ(Text(W->MissingPanel), " Missing: 4");
+  W->LeftSBClick();
+  EXPECT_EQ(Text(W->MissingPanel), " Missing: 1, 3");
+  Select(Markers()[0]);
+  W->RestoremissingLMMnuClick();
+  Select(Markers()[2]);
+  W->RestoremissingLMMnuClick();
+  EXPECT_FALSE(W->MissingPanel->isVisibleTo(W.get()));
+}
+
 TEST_F(TWorkflow, SavesGoWhereTheUserChose) {
   Open(CopyExamples());
   // The MXT entry of the filter, a name without extension: an MXT file.
