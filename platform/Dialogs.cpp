@@ -198,6 +198,17 @@ std::optional<std::vector<std::string>> TDialogs::OpenFiles(const TFileDialogOpt
   return std::vector<std::string>{*one};
 }
 
+std::optional<std::string> TDialogs::ChooseFolder(const TFileDialogOptions& o) {
+  return OpenFile(o);
+}
+
+std::optional<std::string> TQtDialogs::ChooseFolder(const TFileDialogOptions& o) {
+  const QString dir =
+      QFileDialog::getExistingDirectory(DialogParent(), Q(o.Title), Q(o.InitialDir));
+  if (dir.isEmpty()) return std::nullopt;
+  return dir.toStdString();
+}
+
 std::optional<std::vector<std::string>> TQtDialogs::OpenFiles(const TFileDialogOptions& o) {
   const QStringList names = QFileDialog::getOpenFileNames(
       DialogParent(), Q(o.Title), Q(o.InitialDir), Q(QtFilterFromPairs(o.Filter)));

@@ -41,6 +41,8 @@ class TDialogs {
   virtual std::optional<std::string> SaveFile(const TFileDialogOptions& o) = 0;
   // Several files (or, from a script, a folder) at once; by default one file by OpenFile.
   virtual std::optional<std::vector<std::string>> OpenFiles(const TFileDialogOptions& o);
+  // An existing folder; by default a name answered by OpenFile.
+  virtual std::optional<std::string> ChooseFolder(const TFileDialogOptions& o);
   virtual std::optional<QColor> ChooseColor(const QColor& initial, const std::string& caption) = 0;
   // The print dialog for printer; true when the user asked to print.
   virtual bool Print(QPrinter& printer) = 0;
@@ -90,6 +92,7 @@ std::string FilterExt(const std::string& filter, int index);
 class TQtDialogs : public TDialogs {
  public:
   std::optional<std::vector<std::string>> OpenFiles(const TFileDialogOptions& o) override;
+  std::optional<std::string> ChooseFolder(const TFileDialogOptions& o) override;
   void Message(TMsgKind kind, const std::string& caption, const std::string& text) override;
   bool YesNo(TMsgKind kind, const std::string& caption, const std::string& text) override;
   bool OkCancel(TMsgKind kind, const std::string& caption, const std::string& text) override;

@@ -98,6 +98,8 @@ void TMorvexF::BuildMenus() {
   ScannerMenu = item(input, "ScannerMenu", "Scanner...", &TMorvexF::ScannerMenuClick);
   NewFromImagesMenu = item(file, "NewFromImagesMenu", "&New data set from images...",
                            &TMorvexF::NewFromImagesMenuClick);
+  NewFromFolderMenu = item(file, "NewFromFolderMenu", "New data set from a &folder...",
+                           &TMorvexF::NewFromFolderMenuClick);
   AppendfileMenu =
       item(file, "AppendfileMenu", "Append lmk file ...", &TMorvexF::AppendfileMenuClick);
   AppendfileMenu->setStatusTip("Append to current file");

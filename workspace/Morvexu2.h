@@ -162,6 +162,9 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void SetScanSource(const std::string& device) { FScanDevice = device; }
   // New data sets from images and landmark prediction (workspace/PredictCommands.cpp).
   void NewFromImagesMenuClick();
+  void NewFromFolderMenuClick();
+  // One specimen per image of the chosen files and folders, in natural order.
+  void NewDataSetFromImages(const std::vector<std::string>& chosen);
   void PredictLandmarksMenuClick();
   void AcceptPredictionMenuClick();
   // Writes found predictions (computed on a copy of the list) into the specimens that still
@@ -197,6 +200,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QAction* ScannerMenu = nullptr;
   QAction* AppendfileMenu = nullptr;
   QAction* NewFromImagesMenu = nullptr;
+  QAction* NewFromFolderMenu = nullptr;
   QAction* PredictLandmarksMenu = nullptr;
   QAction* AcceptPredictionMenu = nullptr;
   QAction* ClearfileMenu = nullptr;

@@ -391,10 +391,23 @@ void TMorvexF::NewFromImagesMenuClick() {
   o.InitialDir = Directory;
   o.Filter = ImageFileFilter(true);
   const auto chosen = Dialogs().OpenFiles(o);
-  if (!chosen) return;
+  if (chosen) NewDataSetFromImages(*chosen);
+}
+
+void TMorvexF::NewFromFolderMenuClick() {
+  if (FBusy) return;
+  StoreBackAndOfferSave();
+  TFileDialogOptions o;
+  o.Title = "New data set from a folder of images";
+  o.InitialDir = Directory;
+  const auto chosen = Dialogs().ChooseFolder(o);
+  if (chosen) NewDataSetFromImages({*chosen});
+}
+
+void TMorvexF::NewDataSetFromImages(const std::vector<std::string>& chosen) {
   std::vector<std::string> files;
   try {
-    files = CollectImageFiles(*chosen, false);
+    files = CollectImageFiles(chosen, false);
   } catch (const EInOutError& e) {
     throw ElmkException(e.what());
   }

@@ -50,8 +50,9 @@ TEST_F(TPredictWindow, NewDataSetFromAFolderInNaturalOrderSavedWithRelativeNames
   fs::create_directories(File("pics"));
   for (const char* n : {"img10.png", "img2.png", "img1.png", "img3.png", "img21.png"})
     MakeImage(std::string("pics/") + n, 60, 40);
+  // The folder command of the File menu, as a user picks a folder.
   FDialogs->QueueFile(File("pics"));
-  W->NewFromImagesMenuClick();
+  W->NewFromFolderMenu->trigger();
   ASSERT_EQ(nSpecimens, 5);
   EXPECT_EQ(CurrentSpecimen, 1);
   std::vector<std::string> ids;
