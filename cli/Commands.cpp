@@ -3,6 +3,14 @@
 #include <ostream>
 #include <stdexcept>
 
+#ifdef MORVEX_CLI_LEAN
+// The lean program hands the image commands to the image program, so that the data
+// commands start without loading the image codecs.
+#define MORVEX_IMAGE_COMMAND(run) RunInImageProgram
+#else
+#define MORVEX_IMAGE_COMMAND(run) run
+#endif
+
 const std::vector<TCliCommand>& CliCommands() {
   static const std::vector<TCliCommand> commands = {
       {"info", "info [--decimal=.|,] [--nan-missing] FILE...",
@@ -46,7 +54,7 @@ const std::vector<TCliCommand>& CliCommands() {
        "steps, or by boundary length with --by-length) and prints an LMK specimen holding it,\n"
        "then area=, perimeter= and centroid= of the traced chain in pixels.\n"
        "No object found: \"no outline!\" and exit 1.",
-       RunTrace,
+       MORVEX_IMAGE_COMMAND(RunTrace),
        "--at X,Y              a bitmap point right of the object (repeatable)\n"
        "--threshold=T         grey level between object and background (default 128)\n"
        "--light               the object is lighter than the background\n"
@@ -63,7 +71,7 @@ const std::vector<TCliCommand>& CliCommands() {
        "them, below them too with --recursive), in natural order (img2 before img10), ID = file\n"
        "name without extension, image names relative to FILE's folder, no landmarks yet.\n"
        "FILE is not replaced unless --force is given. Prints specimens=N.",
-       RunNew,
+       MORVEX_IMAGE_COMMAND(RunNew),
        "-o FILE.lmk           the data file to write\n"
        "--force               replace FILE when it exists\n"
        "--recursive           take the images in folders below the folders named too\n",
@@ -74,7 +82,7 @@ const std::vector<TCliCommand>& CliCommands() {
        "changed), predicts the landmarks of every specimen with an image (--only-missing: only\n"
        "of those without landmarks, keeping the others) and writes OUT, with OUT.predicted\n"
        "listing the specimens to review. Prints predicted=, not-found= and specimens=.",
-       RunPredict,
+       MORVEX_IMAGE_COMMAND(RunPredict),
        "--train DATA.lmk      the data set whose digitized specimens train the model\n"
        "--model FILE          the model file (default DATA.lmk.model)\n"
        "--out OUT.lmk         the data file to write (never DATA itself)\n"

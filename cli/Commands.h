@@ -51,4 +51,11 @@ int RunTrace(const TCliArgs& args, std::ostream& out, std::ostream& err);
 int RunNew(const TCliArgs& args, std::ostream& out, std::ostream& err);
 int RunPredict(const TCliArgs& args, std::ostream& out, std::ostream& err);
 #endif
+#ifdef MORVEX_CLI_LEAN
+// The program's own arguments, which the image commands are handed on with.
+void SetCliArgv(char** argv);
+// Runs the image program next to this one (or in its library folder) with the same arguments;
+// answers only when it cannot be started.
+int RunInImageProgram(const TCliArgs& args, std::ostream& out, std::ostream& err);
+#endif
 int RunConvert(const TCliArgs& args, std::ostream& out, std::ostream& err);

@@ -1,5 +1,6 @@
 # Installing the program as a Linux desktop program, and its Debian package.
-# Layout under the prefix: bin/ (both programs), share/applications (desktop entry),
+# Layout under the prefix: bin/ (both programs), libexec/morvex2 (the image commands of the
+# command line), share/applications (desktop entry),
 # share/mime/packages (file types), share/icons/hicolor (program and document icons, scalable
 # and PNG), share/man/man1, share/doc/morvex2/html (help pages), share/morvex2/examples.
 include(GNUInstallDirs)
@@ -35,6 +36,8 @@ endforeach()
 add_custom_target(morvex_desktop_files ALL DEPENDS ${generated})
 
 install(TARGETS Morvex2 morvex2-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The image commands of morvex2-cli, which it starts from here.
+install(TARGETS morvex2-cli-images RUNTIME DESTINATION "${MORVEX_CLI_IMAGES_DIR}")
 install(FILES "${MORVEX_RES}/desktop/morvex2.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${MORVEX_RES}/desktop/morvex2-mime.xml"

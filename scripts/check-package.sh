@@ -7,7 +7,7 @@ deb=$1
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/Morvex2 ./usr/bin/morvex2-cli \
+for f in ./usr/bin/Morvex2 ./usr/bin/morvex2-cli ./usr/libexec/morvex2/morvex2-cli-images \
          ./usr/share/applications/morvex2.desktop \
          ./usr/share/mime/packages/morvex2.xml \
          ./usr/share/icons/hicolor/scalable/apps/morvex2.svg \
@@ -30,5 +30,9 @@ trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp"
 desktop-file-validate "$tmp/usr/share/applications/morvex2.desktop"
 "$tmp/usr/bin/morvex2-cli" --version | grep -qx "morvex2-cli 2.32" || fail "morvex2-cli --version"
+# The image commands are handed to the program in the library folder.
+traced=$("$tmp/usr/bin/morvex2-cli" trace "$tmp/usr/share/morvex2/examples/specimen1.png" \
+  --at 390,150) || fail "morvex2-cli trace"
+grep -q "^area=" <<<"$traced" || fail "morvex2-cli trace printed no area: $traced"
 "$tmp/usr/bin/Morvex2" --version | grep -qx "Morvex2 2.32" || fail "Morvex2 --version"
 echo "check-package: $(basename "$deb") is complete"

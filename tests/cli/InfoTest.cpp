@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "cli/Commands.h"
 
@@ -158,5 +159,45 @@ TEST(Cli, TheRealProgramListsTheExampleData) {
             "3\tleaf-03\t2\t4\t0\t0\t0\tspecimen3.png\t0.05\n"
             "specimens=3\n");
 }
+
+// What a command line prints on stdout and stderr together, and its exit status.
+std::pair<std::string, int> RunShell(const std::string& cmd) {
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return {"", -1};
+  std::string out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  return {out, ::pclose(p)};
+}
+
+// The data commands start without the image libraries (Qt, OpenCV and what their codecs pull
+// in), which dominated the run time of a command on a small file.
+TEST(Cli, TheDataCommandsStartWithoutTheImageLibraries) {
+  const std::string exe = std::string(MORVEX_BINARY_DIR) + "/cli/morvex2-cli";
+  const std::string data = std::string(MORVEX_EXAMPLES_DIR) + "/specimens.lmk";
+  for (const std::string& command : {"info " + data, "convert " + data + " /dev/null"}) {
+    SCOPED_TRACE(command);
+    // The loader names every library it maps.
+    const auto [log, status] = RunShell("LD_DEBUG=libs " + exe + " " + command);
+    ASSERT_NE(log.find("libc.so"), std::string::npos) << log;
+    for (const char* lib : {"libopencv", "libQt6", "libdlib", "libraw"})
+      EXPECT_EQ(log.find(lib), std::string::npos) << lib;
+  }
+}
+
+#ifdef MORVEX_HAVE_IMAGING
+TEST(Cli, TheImageCommandsRunInTheImageProgram) {
+  const std::string exe = std::string(MORVEX_BINARY_DIR) + "/cli/morvex2-cli";
+  const auto [out, status] = RunShell(exe + " trace " + MORVEX_EXAMPLES_DIR +
+                                      "/specimen1.png --at 390,150 --form=radii --count=8");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("RADII=8"), std::string::npos) << out;
+  EXPECT_NE(out.find("area="), std::string::npos) << out;
+  // Its mistakes are reported as the program's own.
+  const auto [bad, badStatus] = RunShell(exe + " trace");
+  EXPECT_NE(badStatus, 0);
+  EXPECT_NE(bad.find("morvex2-cli"), std::string::npos) << bad;
+}
+#endif
 
 }  // namespace
