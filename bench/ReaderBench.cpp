@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "BenchData.h"
 #include "formats/Lmkcomm2.h"
@@ -50,6 +53,44 @@ void BM_RawLineScan(benchmark::State& state) {
                           static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_RawLineScan)->Unit(benchmark::kMillisecond);
+
+// The reference: a simple reader of the same text that takes every "KEY=value" line and
+// parses every coordinate with std::from_chars into flat arrays, with none of the format's
+// checks, messages or specimen objects.
+void BM_SimpleFromCharsReader(benchmark::State& state) {
+  const std::string& text = Text();
+  for (auto _ : state) {
+    std::vector<double> coords;
+    std::vector<std::string_view> keys;
+    coords.reserve(text.size() / 9);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+      const char* e = nl ? nl : end;
+      if (const void* eq = std::memchr(p, '=', std::size_t(e - p))) {
+        keys.emplace_back(p, std::size_t(static_cast<const char*>(eq) - p));
+      } else {
+        const char* q = p;
+        while (q < e) {
+          while (q < e && (*q == ' ' || *q == '\t' || *q == '\r')) ++q;
+          if (q >= e) break;
+          double v = 0;
+          const auto r = std::from_chars(q, e, v);
+          if (r.ec != std::errc()) break;
+          coords.push_back(v);
+          q = r.ptr;
+        }
+      }
+      p = e + 1;
+    }
+    benchmark::DoNotOptimize(coords.data());
+    benchmark::DoNotOptimize(keys.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SimpleFromCharsReader)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

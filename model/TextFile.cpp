@@ -45,12 +45,20 @@ TTextFile TTextFile::Open(const std::string& path) {
     ::close(fd);
     throw EInOutError("Cannot open file \"" + path + "\": " + std::strerror(err));
   }
-  std::string data;
-  char buf[1 << 16];
-  for (;;) {
-    const std::size_t got = std::fread(buf, 1, sizeof buf, fp.get());
-    data.append(buf, got);
-    if (got < sizeof buf) break;
+  // One allocation at the size the file has, read straight into it; a file that shrank since
+  // is cut to what was read, one that grew is read on to its end.
+  std::string data(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t have = 0;
+  while (have < data.size()) {
+    const std::size_t got = std::fread(data.data() + have, 1, data.size() - have, fp.get());
+    if (got == 0) break;
+    have += got;
+  }
+  data.resize(have);
+  if (have == static_cast<std::size_t>(st.st_size)) {
+    char buf[1 << 12];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, fp.get())) > 0) data.append(buf, got);
   }
   if (std::ferror(fp.get()))
     throw EInOutError("Cannot read file \"" + path + "\": " + std::strerror(errno));

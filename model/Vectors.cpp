@@ -212,8 +212,9 @@ void ConvertWords(const std::string_view* words, int dims, double* out) {
 
 // The common line of plain decimals in one pass, without building words. Answers false for
 // anything unusual (signs are fine; exponents, quotes, other characters are not), and the
-// caller then takes the general path, which also gives the exact message.
-static bool FastCoordinateLine(std::string_view s, int dims, double* out) {
+// caller then takes the general path, which also gives the exact message. `cut` tells whether
+// a number ends right after its decimal separator, as a truncated file leaves it.
+static bool FastCoordinateLine(std::string_view s, int dims, double* out, bool& cut) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
   const char sep = DecimalSeparator();
@@ -236,6 +237,7 @@ static bool FastCoordinateLine(std::string_view s, int dims, double* out) {
       while (p < end && static_cast<unsigned>(*p - '0') < 10u)
         m = m * 10 + static_cast<unsigned>(*p++ - '0');
       decimals = p - fraction;
+      if (decimals == 0 && digits > 0) cut = true;
       digits += decimals;
     }
     if (digits == 0 || digits > 15 || (p<end&& static_cast<unsigned char>(*p)> ' ')) return false;
@@ -286,7 +288,8 @@ bool NanLine(std::string_view s, const std::string_view* words, int dims, double
 }  // namespace
 
 unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
-  if (FastCoordinateLine(s, dims, out)) return HasCutNumber(s) ? kCoordCut : 0;
+  bool cut = false;
+  if (FastCoordinateLine(s, dims, out, cut)) return cut ? kCoordCut : 0;
   if (CountWords(s) == 0 && s.find('"') == std::string_view::npos)
     throw ElmkException("Error in reading coordinates: empty line (" + Expected(dims) + ")");
   const char other = OtherDecimalChar();
