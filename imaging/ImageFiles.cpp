@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryFile>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,9 @@ bool LoadImageFileUnguarded(const std::string& path, TIEBitmap& bmp, std::string
   if ((ext == "pgm" || ext == "pxm") && NetpbmIsDeep(path)) return LoadWithOpenCV(path, bmp, error);
   if ((ext == "tif" || ext == "tiff") && TiffHasFloatSamples(path))
     return LoadWithOpenCV(path, bmp, error);
+  // What libjpeg does not take (CMYK, or another image named .jpg) goes to the general reader.
+  if (std::strcmp(info->QtFormat, "jpeg") == 0 && LoadWithLibJpeg(path, bmp, error) == 1)
+    return true;
   if (LoadWithQt(path, info->QtFormat, bmp, error)) return true;
   // Some variants (16-bit PGM, odd TIFF layouts) are handled by OpenCV.
   std::string cvError;
@@ -187,7 +191,16 @@ void SetAvailableMemoryOverride(unsigned long long bytes) {
   gMemoryOverride = bytes;
 }
 
+namespace {
+std::atomic<unsigned long> gDecodes{0};
+}
+
+unsigned long ImageDecodeCount() {
+  return gDecodes.load();
+}
+
 bool LoadImageFile(const std::string& path, TIEBitmap& bmp, std::string& error) {
+  ++gDecodes;
   try {
     if (!FitsInMemory(path, error)) return false;
     return LoadImageFileUnguarded(path, bmp, error);

@@ -13,6 +13,9 @@
 // decoded pixels (4 bytes each, from the header's size) would not fit the memory available
 // is refused before decoding.
 bool LoadImageFile(const std::string& path, TIEBitmap& bmp, std::string& error);
+// How many decodes LoadImageFile has started in this process (tests check that a file is
+// decoded once).
+unsigned long ImageDecodeCount();
 
 // The memory available for a new image in bytes (the system's available memory); 0 when it
 // cannot be told. For tests: SetAvailableMemoryOverride(n) answers n instead (0: the system's).

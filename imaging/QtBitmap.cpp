@@ -164,6 +164,19 @@ TIEBitmap QImageToBitmap(const QImage& src) {
       break;
   }
   bmp.Allocate(w, h, TIEPixelFormat::ie24RGB);
+  if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32) {
+    // The common 32-bit layouts, unpacked in place: the alpha byte is dropped.
+    for (int y = 0; y < h; ++y) {
+      const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      std::uint8_t* o = bmp.WritableScanLine(y);
+      for (int x = 0; x < w; ++x, o += 3) {
+        o[0] = static_cast<std::uint8_t>(qRed(in[x]));
+        o[1] = static_cast<std::uint8_t>(qGreen(in[x]));
+        o[2] = static_cast<std::uint8_t>(qBlue(in[x]));
+      }
+    }
+    return bmp;
+  }
   // Converting one row at a time keeps the peak memory of very large images down.
   for (int y = 0; y < h; ++y) {
     const QImage row = img.copy(0, y, w, 1).convertToFormat(QImage::Format_RGB888);

@@ -301,6 +301,7 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
     ForgetThresholdImage();
     lmkPMimage->IEBitmap() = std::move(picture);
     lmkPMimage->ImageChanged();
+    FJustDecoded = FileName;
     auto specimen = std::make_unique<TSpecimen>(0, 2);
     nLM = 0;
     specimen->SetImageFn(IncludeimagepathMenu->isChecked() ? FullFileName : DataFileName);
@@ -395,7 +396,12 @@ bool TMorvexF::LoadSpecimen(int i) {
   bool shown = false;
   if (!ImageFileName.empty()) {
     std::string error;
-    if (lmkPMimage->LoadFromFile(ImagePathName, error)) {
+    // The image Open has just decoded is in the view already: a large photo is decoded once.
+    std::error_code ec;
+    const bool decoded = !FJustDecoded.empty() &&
+                         std::filesystem::equivalent(FJustDecoded, ImagePathName, ec) && !ec;
+    FJustDecoded.clear();
+    if (decoded || lmkPMimage->LoadFromFile(ImagePathName, error)) {
       shown = true;
       lmkPMimage->Proc().ClearAllUndo();
       lmkPMimage->Proc().ClearAllRedo();
@@ -420,6 +426,7 @@ bool TMorvexF::LoadSpecimen(int i) {
                                          (error.empty() ? "" : "\n" + error));
     }
   }
+  FJustDecoded.clear();
   if (!shown) ShowBlankSpecimen(specimen);
 
   if (specimen.nLM() > 0 || specimen.nCurves() > 0 || specimen.OutlineList()) {

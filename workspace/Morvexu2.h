@@ -416,6 +416,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   std::set<const TSpecimen*> FUnreviewed;
   bool FImageNamesAbsolute = false;  // a new data set from images, not yet saved
   class TPredictDialogF* FPredictDialog = nullptr;
+  // The image file Open put into the view, until the specimen that shows it is loaded.
+  std::string FJustDecoded;
   // The image under the threshold preview, while one is shown.
   std::optional<TIEBitmap::TSnapshot> FUnthresholded;
   // A new image replaced the one under the preview.

@@ -4,14 +4,20 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <sys/resource.h>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 
 #include "TestApp.h"
+// After <cstdio> and <cstddef>, which it needs and does not include.
+#include <jpeglib.h>
+
 #include "imaging/QtBitmap.h"
 
 namespace {
@@ -171,6 +177,94 @@ TEST_F(ImageFiles, JpegIsWrittenAtQuality80) {
   ASSERT_TRUE(LoadImageFile(Path("q.jpg"), fromOurs, error));
   ASSERT_TRUE(LoadImageFile(Path("ref.jpg"), fromRef, error));
   EXPECT_TRUE(SamePixels(fromOurs, fromRef));
+}
+
+// JPEG is decoded by libjpeg straight into the bitmap; the pixels are those Qt's reader gives.
+TEST_F(ImageFiles, JpegDecodesToThePixelsOfTheGeneralReader) {
+  struct TCase {
+    const char* Name;
+    PF Format;
+    bool Progressive;
+  };
+  for (const TCase& c : {TCase{"rgb.jpg", PF::ie24RGB, false}, TCase{"grey.jpg", PF::ie8g, false},
+                         TCase{"progressive.jpeg", PF::ie24RGB, true}}) {
+    SCOPED_TRACE(c.Name);
+    QImageWriter w(QString::fromStdString(Path(c.Name)), "jpeg");
+    w.setProgressiveScanWrite(c.Progressive);
+    ASSERT_TRUE(w.write(BitmapToQImage(Pattern(c.Format))));
+    TIEBitmap ours;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(Path(c.Name), ours, error)) << error;
+    EXPECT_EQ(ours.PixelFormat(), c.Format);
+    const TIEBitmap qt = QImageToBitmap(QImage(QString::fromStdString(Path(c.Name))));
+    EXPECT_TRUE(SamePixels(
+        ours, qt.PixelFormat() == c.Format ? qt : [&] {
+          TIEBitmap g = qt;
+          g.ConvertTo(c.Format);
+          return g;
+        }()));
+  }
+}
+
+// What libjpeg leaves to others still opens: a CMYK JPEG, and a PNG named .jpg.
+TEST_F(ImageFiles, JpegKindsOutsideTheFastDecoderStillOpen) {
+  {
+    std::FILE* f = std::fopen(Path("cmyk.jpg").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = 16;
+    c.image_height = 8;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(16 * 4, 0);
+    for (int x = 0; x < 16; ++x) row[std::size_t(x) * 4 + 3] = JSAMPLE(x * 16);  // K
+    while (c.next_scanline < c.image_height) {
+      JSAMPROW r = row.data();
+      jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+  }
+  TIEBitmap cmyk;
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(Path("cmyk.jpg"), cmyk, error)) << error;
+  EXPECT_EQ(cmyk.Width(), 16);
+  EXPECT_EQ(cmyk.Height(), 8);
+
+  ASSERT_TRUE(
+      BitmapToQImage(Pattern(PF::ie24RGB)).save(QString::fromStdString(Path("png.jpg")), "png"));
+  TIEBitmap png;
+  ASSERT_TRUE(LoadImageFile(Path("png.jpg"), png, error)) << error;
+  EXPECT_TRUE(SamePixels(png, Pattern(PF::ie24RGB)));
+
+  // Neither JPEG nor anything else: a clear message.
+  std::ofstream(Path("junk.jpg")) << "not an image at all";
+  TIEBitmap junk;
+  EXPECT_FALSE(LoadImageFile(Path("junk.jpg"), junk, error));
+  EXPECT_NE(error.find("junk.jpg"), std::string::npos) << error;
+}
+
+// 32-bit pictures from Qt's readers are unpacked in place, as Qt's own conversion does it.
+TEST_F(ImageFiles, ThirtyTwoBitPicturesConvertAsQtDoes) {
+  for (QImage::Format f : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+    QImage img(37, 11, f);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        img.setPixel(x, y, qRgba(x * 7, y * 23, (x * y) % 256, (x * 13) % 256));
+    const TIEBitmap b = QImageToBitmap(img);
+    const QImage ref = img.convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(b.PixelFormat(), PF::ie24RGB);
+    for (int y = 0; y < img.height(); ++y)
+      EXPECT_EQ(std::memcmp(b.ScanLine(y), ref.constScanLine(y), 3 * std::size_t(img.width())), 0)
+          << f << " row " << y;
+  }
 }
 
 TEST_F(ImageFiles, PaletteGifStaysPalette) {

@@ -316,3 +316,20 @@ TEST_F(ThresholdPreview, TheNextSpecimenDropsThePreview) {
 }
 
 }  // namespace
+
+namespace {
+
+// A photo is decoded once on its way to the screen, whether opened itself or from a data set.
+TEST_F(ImageCommands, OpeningDecodesEachImageOnce) {
+  const std::string dir = CopyExamples();
+  unsigned long before = ImageDecodeCount();
+  Open(File("specimen2.png"));
+  EXPECT_EQ(ImageDecodeCount() - before, 1u);
+  EXPECT_EQ(View().IEBitmap().Width(), 400);
+  before = ImageDecodeCount();
+  Open(dir);
+  EXPECT_EQ(ImageDecodeCount() - before, 1u);
+  EXPECT_EQ(CurrentSpecimen, 1);
+}
+
+}  // namespace
