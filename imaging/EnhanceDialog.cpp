@@ -73,7 +73,8 @@ TEnhanceDialog::TEnhanceDialog(QWidget* parent, const TIEBitmap& source, TEnhanc
   FPages->setAccessibleName(Tr("Pages"));
   for (int i = 0; i < kPageCount; ++i)
     FPages->addItem(Tr(EnhancePageName(static_cast<TEnhancePage>(i))));
-  FPages->setMaximumWidth(130);
+  FPages->setFixedWidth(FPages->sizeHintForColumn(0) + 2 * FPages->frameWidth() + 24);
+  FPages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FStack = new QStackedWidget;
   BuildPages();
 
