@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
-
+#include <future>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -43,6 +46,32 @@ int FloatLevel(float v) {
 
 }  // namespace
 
+// One packing run on the worker. Bands holds the bands being packed until the main thread
+// settles the run, so none of them can be written (or freed) meanwhile: the bitmap copies a
+// band before writing whenever anything else holds it.
+struct TImageProcessor::TPacking {
+  struct TBand {
+    std::shared_ptr<std::vector<std::uint8_t>> Raw;
+    std::size_t RowStride = 0;
+    int PixelBytes = 1;
+  };
+  std::vector<TBand> Bands;
+  std::vector<std::shared_ptr<const TPackedBand>> Out;
+  std::future<void> Done;  // last: destroyed first, which waits for the worker
+};
+
+namespace {
+
+std::unordered_set<const void*> BandsOf(const TIEBitmap& b) {
+  std::unordered_set<const void*> s;
+  for (const auto& band : b.Snapshot().Bands) s.insert(band.get());
+  return s;
+}
+
+}  // namespace
+
+TImageProcessor::~TImageProcessor() = default;
+
 TImageProcessor::TImageProcessor(TIEBitmap& bitmap) : FBitmap(bitmap) {
   const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
   FHistoryBudget =
@@ -55,7 +84,9 @@ void TImageProcessor::SetHistoryBudget(std::size_t bytes) {
 }
 
 void TImageProcessor::KeepWithinBudget() {
-  while (HistoryBytes() > FHistoryBudget && (FUndo.size() > 1 || FRedo.size() > 1)) {
+  if (HeldBytes() <= FHistoryBudget) return;
+  HistoryBytes();  // packs what is left, which may already be enough
+  while (HeldBytes() > FHistoryBudget && (FUndo.size() > 1 || FRedo.size() > 1)) {
     if (FUndo.size() >= FRedo.size())
       FUndo.pop_back();
     else
@@ -63,7 +94,8 @@ void TImageProcessor::KeepWithinBudget() {
   }
 }
 
-void TImageProcessor::Notify(const TIERect& r) const {
+void TImageProcessor::Notify(const TIERect& r) {
+  StartPacking();
   if (FOnChange) FOnChange(r);
 }
 
@@ -279,7 +311,10 @@ std::string TImageProcessor::RedoCaptions(int i) const {
 
 void TImageProcessor::Push(std::deque<TStep>& stack, const std::string& caption) {
   if (FUndoLimit == 0) return;
-  stack.push_front({caption, FBitmap.Snapshot()});
+  TIEBitmap::TSnapshot snap = FBitmap.Snapshot();
+  const std::size_t bands = snap.Bands.size();
+  stack.push_front(
+      {caption, std::move(snap), std::vector<std::shared_ptr<const TPackedBand>>(bands)});
   while (static_cast<int>(stack.size()) > FUndoLimit) stack.pop_back();  // the oldest goes
   KeepWithinBudget();
 }
@@ -291,16 +326,41 @@ void TImageProcessor::SaveRedoCaptioned(const std::string& caption) {
   Push(FRedo, caption);
 }
 
+void TImageProcessor::Restore(TStep& step) {
+  std::vector<std::size_t> packed;
+  for (std::size_t i = 0; i < step.Image.Bands.size(); ++i)
+    if (!step.Image.Bands[i]) packed.push_back(i);
+  // Both cores unpack: this is what the user waits for after pressing Undo.
+  auto unpack = [&step, &packed](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const std::size_t i = packed[k];
+      step.Image.Bands[i] =
+          std::make_shared<std::vector<std::uint8_t>>(UnpackBand(*step.Packed[i]));
+    }
+  };
+  const std::size_t half = packed.size() / 2;
+  if (half > 0 && std::thread::hardware_concurrency() > 1) {
+    auto other = std::async(std::launch::async, unpack, half, packed.size());
+    unpack(0, half);
+    other.get();
+  } else {
+    unpack(0, packed.size());
+  }
+  // The step keeps the unpacked bands too: shared with the image they cost nothing, and once
+  // the image changes again they are dropped without packing them a second time.
+  FBitmap.Restore(step.Image);
+}
+
 bool TImageProcessor::Undo() {
   if (FUndo.empty()) return false;
-  FBitmap.Restore(FUndo.front().Image);
+  Restore(FUndo.front());
   NotifyAll();
   return true;
 }
 
 bool TImageProcessor::Redo() {
   if (FRedo.empty()) return false;
-  FBitmap.Restore(FRedo.front().Image);
+  Restore(FRedo.front());
   NotifyAll();
   return true;
 }
@@ -321,13 +381,94 @@ void TImageProcessor::ClearAllRedo() {
 }
 
 std::size_t TImageProcessor::HistoryBytes() const {
-  std::unordered_set<const void*> seen;
-  const TIEBitmap::TSnapshot now = FBitmap.Snapshot();
-  for (const auto& b : now.Bands) seen.insert(b.get());
+  Settle();
+  StartPacking();
+  Settle();
+  return HeldBytes();
+}
+
+std::size_t TImageProcessor::HeldBytes() const {
+  std::unordered_set<const void*> seen = BandsOf(FBitmap);
+  const std::unordered_set<const void*> live = seen;
   std::size_t n = 0;
   for (const auto* stack : {&FUndo, &FRedo})
     for (const auto& step : *stack)
-      for (const auto& b : step.Image.Bands)
-        if (seen.insert(b.get()).second) n += b->size();
+      for (std::size_t i = 0; i < step.Image.Bands.size(); ++i) {
+        const auto& raw = step.Image.Bands[i];
+        const auto& packed = step.Packed[i];
+        if (raw && (!packed || !live.count(raw.get()))) {
+          if (seen.insert(raw.get()).second) n += raw->size();
+        } else if (packed && seen.insert(packed.get()).second) {
+          n += packed->Bytes.size();
+        }
+      }
   return n;
+}
+
+void TImageProcessor::StartPacking() const {
+  if (FPacking) {
+    if (FPacking->Done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Settle();
+  }
+  const std::unordered_set<const void*> live = BandsOf(FBitmap);
+  // A band packed for one step serves every step that holds the same band.
+  std::unordered_map<const void*, std::shared_ptr<const TPackedBand>> known;
+  for (const auto* stack : {&FUndo, &FRedo})
+    for (const auto& step : *stack)
+      for (std::size_t i = 0; i < step.Image.Bands.size(); ++i)
+        if (step.Image.Bands[i] && step.Packed[i])
+          known.emplace(step.Image.Bands[i].get(), step.Packed[i]);
+  auto job = std::make_unique<TPacking>();
+  std::unordered_set<const void*> queued;
+  for (auto* stack : {&FUndo, &FRedo})
+    for (auto& step : *stack)
+      for (std::size_t i = 0; i < step.Image.Bands.size(); ++i) {
+        auto& raw = step.Image.Bands[i];
+        if (!raw || live.count(raw.get())) continue;
+        if (!step.Packed[i]) {
+          const auto k = known.find(raw.get());
+          if (k != known.end()) step.Packed[i] = k->second;
+        }
+        if (step.Packed[i])
+          raw.reset();
+        else if (queued.insert(raw.get()).second)
+          job->Bands.push_back(
+              {raw, step.Image.RowStride, std::max(1, BitsPerPixel(step.Image.PixelFormat) / 8)});
+      }
+  if (job->Bands.empty()) return;
+  job->Out.resize(job->Bands.size());
+  TPacking* j = job.get();
+  job->Done = std::async(std::launch::async, [j] {
+    for (std::size_t i = 0; i < j->Bands.size(); ++i) {
+      try {
+        const auto& b = j->Bands[i];
+        j->Out[i] =
+            std::make_shared<const TPackedBand>(PackBand(*b.Raw, b.RowStride, b.PixelBytes));
+      } catch (const std::exception&) {
+        // Out of memory: the band simply stays unpacked.
+      }
+    }
+  });
+  FPacking = std::move(job);
+}
+
+void TImageProcessor::Settle() const {
+  if (!FPacking) return;
+  FPacking->Done.wait();
+  std::unordered_map<const void*, std::shared_ptr<const TPackedBand>> done;
+  for (std::size_t i = 0; i < FPacking->Bands.size(); ++i)
+    if (FPacking->Out[i]) done.emplace(FPacking->Bands[i].Raw.get(), FPacking->Out[i]);
+  const std::unordered_set<const void*> live = BandsOf(FBitmap);
+  for (auto* stack : {&FUndo, &FRedo})
+    for (auto& step : *stack)
+      for (std::size_t i = 0; i < step.Image.Bands.size(); ++i) {
+        auto& raw = step.Image.Bands[i];
+        if (!raw) continue;
+        if (!step.Packed[i]) {
+          const auto d = done.find(raw.get());
+          if (d != done.end()) step.Packed[i] = d->second;
+        }
+        if (step.Packed[i] && !live.count(raw.get())) raw.reset();
+      }
+  FPacking.reset();
 }

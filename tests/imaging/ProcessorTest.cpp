@@ -19,6 +19,20 @@ TIEBitmap Sample() {
   return b;
 }
 
+// Pixels no compressor can shrink (a fixed xorshift sequence).
+TIEBitmap Noise(int w, int h) {
+  TIEBitmap b(w, h, TIEPixelFormat::ie24RGB);
+  std::uint32_t v = 2463534242u;
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = b.WritableScanLine(y);
+    for (int x = 0; x < 3 * w; ++x) {
+      v ^= v << 13, v ^= v >> 17, v ^= v << 5;
+      row[x] = static_cast<std::uint8_t>(v >> 24);
+    }
+  }
+  return b;
+}
+
 }  // namespace
 
 TEST(Processor, GreyKeepsColourFormatWithEqualChannels) {
@@ -230,15 +244,17 @@ TEST(Processor, SmallStrokesOnALargeImageHoldLittleHistory) {
 }
 
 TEST(Processor, HistoryBudgetDropsTheOldestWholeImageSteps) {
-  TIEBitmap b(1000, 1000, TIEPixelFormat::ie24RGB);  // 3 MB
+  // Noise: the history cannot pack it, so each step keeps a whole image.
+  TIEBitmap b = Noise(1000, 1000);  // 3 MB
+  const TIEBitmap original = b;
   TImageProcessor p(b);
   p.SetHistoryBudget(std::size_t(7) * 1024 * 1024);
-  for (int i = 0; i < 5; ++i) p.Negative();  // each step keeps a whole image
+  for (int i = 0; i < 5; ++i) p.Negative();
   // The image before each negative differs from the one after it, so each entry costs 3 MB.
   EXPECT_EQ(p.UndoCount(), 2);
   EXPECT_LE(p.HistoryBytes(), p.HistoryBudget());
   ASSERT_TRUE(p.Undo());
-  EXPECT_EQ(b.PixelRGB(0, 0), (TIERGB{0, 0, 0}));  // before the fifth negative: black again
+  EXPECT_TRUE(SamePixels(b, original));  // before the fifth negative: four negatives back
   // A tiny budget still keeps the newest step.
   p.SetHistoryBudget(1);
   EXPECT_EQ(p.UndoCount(), 1);
