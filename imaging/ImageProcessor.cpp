@@ -22,13 +22,45 @@ void ReverseBits(std::uint8_t* row, int w) {
   }
 }
 
+template <std::size_t Bytes>
+void ReverseFixed(std::uint8_t* row, int w) {
+  for (std::uint8_t *a = row, *b = row + (w - 1) * Bytes; a < b; a += Bytes, b -= Bytes) {
+    std::uint8_t t[Bytes];
+    std::memcpy(t, a, Bytes);
+    std::memcpy(a, b, Bytes);
+    std::memcpy(b, t, Bytes);
+  }
+}
+
 void ReversePixels(std::uint8_t* row, int w, std::size_t bytes) {
+  // Fixed sizes let the compiler move each pixel in one go instead of calling memcpy.
+  switch (bytes) {
+    case 1:
+      return ReverseFixed<1>(row, w);
+    case 2:
+      return ReverseFixed<2>(row, w);
+    case 3:
+      return ReverseFixed<3>(row, w);
+    case 4:
+      return ReverseFixed<4>(row, w);
+    default:
+      break;
+  }
   std::vector<std::uint8_t> tmp(bytes);
   for (int a = 0, b = w - 1; a < b; ++a, --b) {
     std::memcpy(tmp.data(), row + a * bytes, bytes);
     std::memcpy(row + a * bytes, row + b * bytes, bytes);
     std::memcpy(row + b * bytes, tmp.data(), bytes);
   }
+}
+
+// LuminanceOf without floating point: 1000 times the luminance is an exact integer, so its
+// rounding is the double's except at an exact half, which is left to LuminanceOf itself.
+inline std::uint8_t FastLuminance(const std::uint8_t* p) {
+  const unsigned s = 299u * p[0] + 587u * p[1] + 114u * p[2];
+  const unsigned q = s / 1000, rem = s % 1000;
+  if (rem != 500) return static_cast<std::uint8_t>(q + (rem > 500));
+  return LuminanceOf({p[0], p[1], p[2]});
 }
 
 std::uint8_t Blend(std::uint8_t over, std::uint8_t under, int op) {
@@ -112,7 +144,7 @@ void TImageProcessor::ConvertToGray() {
       for (int y = 0; y < h; ++y) {
         std::uint8_t* row = FBitmap.WritableScanLine(y);
         for (int x = 0; x < w; ++x) {
-          const std::uint8_t g = LuminanceOf({row[3 * x], row[3 * x + 1], row[3 * x + 2]});
+          const std::uint8_t g = FastLuminance(row + 3 * x);
           row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = g;
         }
       }
@@ -222,6 +254,20 @@ void TImageProcessor::ConvertToBWThreshold(int threshold) {
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* in = FBitmap.ScanLine(y);
     std::uint8_t* o = out.WritableScanLine(y);
+    if (pf == TIEPixelFormat::ie24RGB || pf == TIEPixelFormat::ie8g) {
+      // The common formats eight pixels to a byte, without the per-pixel format switch.
+      const int step = pf == TIEPixelFormat::ie24RGB ? 3 : 1, limit = step * threshold;
+      for (int x0 = 0; x0 < w; x0 += 8) {
+        std::uint8_t bits = 0;
+        for (int x = x0; x < std::min(w, x0 + 8); ++x) {
+          const std::uint8_t* p = in + step * x;
+          const int sum = step == 3 ? p[0] + p[1] + p[2] : p[0];
+          bits |= std::uint8_t((sum >= limit) << (7 - (x - x0)));
+        }
+        o[x0 >> 3] = bits;
+      }
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
       bool black = false;
       switch (pf) {

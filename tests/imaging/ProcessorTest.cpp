@@ -259,3 +259,65 @@ TEST(Processor, HistoryBudgetDropsTheOldestWholeImageSteps) {
   p.SetHistoryBudget(1);
   EXPECT_EQ(p.UndoCount(), 1);
 }
+
+TEST(Processor, GreyOfEveryColourIsItsLuminance) {
+  // All 2^24 colours, one per pixel.
+  TIEBitmap b(4096, 4096, TIEPixelFormat::ie24RGB);
+  for (int y = 0; y < 4096; ++y) {
+    std::uint8_t* row = b.WritableScanLine(y);
+    for (int x = 0; x < 4096; ++x) {
+      const std::uint32_t c = std::uint32_t(y) * 4096 + std::uint32_t(x);
+      row[3 * x] = std::uint8_t(c >> 16), row[3 * x + 1] = std::uint8_t(c >> 8);
+      row[3 * x + 2] = std::uint8_t(c);
+    }
+  }
+  TImageProcessor p(b);
+  p.SetAutoUndo(false);
+  p.ConvertToGray();
+  long wrong = 0;
+  for (int y = 0; y < 4096; ++y) {
+    const std::uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < 4096; ++x) {
+      const std::uint32_t c = std::uint32_t(y) * 4096 + std::uint32_t(x);
+      const std::uint8_t want =
+          LuminanceOf({std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+      wrong += row[3 * x] != want || row[3 * x + 1] != want || row[3 * x + 2] != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Processor, ThresholdOfEveryPixelAgreesWithItsDefinition) {
+  for (TIEPixelFormat f : {TIEPixelFormat::ie24RGB, TIEPixelFormat::ie8g}) {
+    TIEBitmap b = Noise(37, 5);  // a width that leaves a part byte
+    b.ConvertTo(f);
+    const TIEBitmap before = b;
+    TImageProcessor p(b);
+    p.ConvertToBWThreshold(120);
+    ASSERT_EQ(b.PixelFormat(), TIEPixelFormat::ie1g);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const TIERGB c = before.PixelRGB(x, y);
+        const bool black = f == TIEPixelFormat::ie8g ? c.r < 120 : c.r + c.g + c.b < 360;
+        EXPECT_EQ(b.PixelRGB(x, y).r, black ? 0 : 255) << x << ", " << y;
+      }
+    // The unused bits of the last byte stay clear.
+    EXPECT_EQ(b.ScanLine(0)[4] & 0x07, 0);
+  }
+}
+
+TEST(Processor, FlipReversesPixelsOfEveryWidth) {
+  for (TIEPixelFormat f : {TIEPixelFormat::ie8g, TIEPixelFormat::ie16g, TIEPixelFormat::ie24RGB,
+                           TIEPixelFormat::ie32f}) {
+    TIEBitmap b = Noise(9, 2);
+    b.ConvertTo(f);
+    const TIEBitmap before = b.Copy({0, 0, 9, 2});
+    TImageProcessor p(b);
+    p.Flip(TFlipDirection::fdHorizontal);
+    const std::size_t px = std::size_t(BitsPerPixel(f) / 8);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(std::memcmp(b.ScanLine(y) + px * x, before.ScanLine(y) + px * (8 - x), px), 0)
+            << PixelFormatName(f) << " " << x;
+  }
+}
