@@ -54,13 +54,26 @@ void ReversePixels(std::uint8_t* row, int w, std::size_t bytes) {
   }
 }
 
-// LuminanceOf without floating point: 1000 times the luminance is an exact integer, so its
-// rounding is the double's except at an exact half, which is left to LuminanceOf itself.
-inline std::uint8_t FastLuminance(const std::uint8_t* p) {
-  const unsigned s = 299u * p[0] + 587u * p[1] + 114u * p[2];
-  const unsigned q = s / 1000, rem = s % 1000;
-  if (rem != 500) return static_cast<std::uint8_t>(q + (rem > 500));
-  return LuminanceOf({p[0], p[1], p[2]});
+// LuminanceOf by tables: 1000 times the luminance is an exact integer, so its rounding is
+// the double's except at an exact half (marked 0x100), which is left to LuminanceOf itself.
+struct TLuminanceTables {
+  std::uint32_t R[256], G[256], B[256];
+  std::vector<std::uint16_t> Rounded = std::vector<std::uint16_t>(255001);
+  TLuminanceTables() {
+    for (unsigned i = 0; i < 256; ++i) R[i] = 299 * i, G[i] = 587 * i, B[i] = 114 * i;
+    for (unsigned s = 0; s < Rounded.size(); ++s)
+      Rounded[s] = s % 1000 == 500 ? 0x100 : std::uint16_t(s / 1000 + (s % 1000 > 500));
+  }
+};
+
+const TLuminanceTables& LuminanceTables() {
+  static const TLuminanceTables t;
+  return t;
+}
+
+inline std::uint8_t FastLuminance(const TLuminanceTables& t, const std::uint8_t* p) {
+  const std::uint16_t v = t.Rounded[t.R[p[0]] + t.G[p[1]] + t.B[p[2]]];
+  return v < 0x100 ? std::uint8_t(v) : LuminanceOf({p[0], p[1], p[2]});
 }
 
 std::uint8_t Blend(std::uint8_t over, std::uint8_t under, int op) {
@@ -74,6 +87,42 @@ int FloatLevel(float v) {
   if (!(s > 0)) return 0;
   if (s >= 255.0) return 255;
   return static_cast<int>(s);
+}
+
+// White (bit set) where the pixel's sum of samples reaches limit: one simple pass over the
+// row into bytes of 0 or 1, then eight pixels to a byte by one multiply.
+template <int Step>
+void PackThreshold(const std::uint8_t* in, std::uint8_t* o, int w, int limit) {
+  thread_local std::vector<std::uint8_t> mask;
+  mask.assign(static_cast<std::size_t>(w + 7) / 8 * 8, 0);
+  for (int x = 0; x < w; ++x) {
+    const std::uint8_t* p = in + Step * x;
+    const int sum = Step == 3 ? p[0] + p[1] + p[2] : p[0];
+    mask[static_cast<std::size_t>(x)] = sum >= limit;
+  }
+  for (std::size_t b = 0; b < mask.size() / 8; ++b) {
+    // Bytes of 0 or 1, the leftmost pixel in the top bit: the multiply gathers the lowest bit
+    // of each byte into the top byte without carries.
+    std::uint64_t v = 0;
+    for (int k = 0; k < 8; ++k) v |= std::uint64_t(mask[8 * b + std::size_t(k)]) << (8 * (7 - k));
+    o[b] = std::uint8_t((v * 0x0102040810204080ull) >> 56);
+  }
+}
+
+// Runs f(y0, y1) over the image's rows, on two threads for a large image. The split lies on a
+// band boundary, so that no band is made private by both threads at once.
+template <class F>
+void ForRows(const TIEBitmap& b, F f) {
+  const int h = b.Height();
+  const int split = h / 2 / b.BandRows() * b.BandRows();
+  if (static_cast<std::size_t>(b.Width()) * static_cast<std::size_t>(h) < (std::size_t(1) << 20) ||
+      split == 0 || std::thread::hardware_concurrency() < 2) {
+    f(0, h);
+    return;
+  }
+  auto other = std::async(std::launch::async, [&f, split, h] { f(split, h); });
+  f(0, split);
+  other.get();
 }
 
 }  // namespace
@@ -138,17 +187,21 @@ void TImageProcessor::AutoSave(const char* caption) {
 void TImageProcessor::ConvertToGray() {
   if (FBitmap.IsEmpty()) return;
   AutoSave("Convert to gray");
-  const int w = FBitmap.Width(), h = FBitmap.Height();
+  const int w = FBitmap.Width();
   switch (FBitmap.PixelFormat()) {
-    case TIEPixelFormat::ie24RGB:
-      for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = FBitmap.WritableScanLine(y);
-        for (int x = 0; x < w; ++x) {
-          const std::uint8_t g = FastLuminance(row + 3 * x);
-          row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = g;
+    case TIEPixelFormat::ie24RGB: {
+      const TLuminanceTables& t = LuminanceTables();
+      ForRows(FBitmap, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          std::uint8_t* row = FBitmap.WritableScanLine(y);
+          for (int x = 0; x < w; ++x) {
+            const std::uint8_t g = FastLuminance(t, row + 3 * x);
+            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = g;
+          }
         }
-      }
+      });
       break;
+    }
     case TIEPixelFormat::ie8p:
       for (int i = 0; i < 256; ++i) {
         const std::uint8_t g = LuminanceOf(FBitmap.Palette()[i]);
@@ -164,7 +217,7 @@ void TImageProcessor::ConvertToGray() {
 void TImageProcessor::Negative() {
   if (FBitmap.IsEmpty()) return;
   AutoSave("Negative");
-  const int w = FBitmap.Width(), h = FBitmap.Height();
+  const int w = FBitmap.Width();
   const TIEPixelFormat pf = FBitmap.PixelFormat();
   if (pf == TIEPixelFormat::ie8p) {
     for (int i = 0; i < 256; ++i) {
@@ -173,38 +226,40 @@ void TImageProcessor::Negative() {
           i, {std::uint8_t(255 - c.r), std::uint8_t(255 - c.g), std::uint8_t(255 - c.b)});
     }
   } else {
-    for (int y = 0; y < h; ++y) {
-      std::uint8_t* row = FBitmap.WritableScanLine(y);
-      switch (pf) {
-        case TIEPixelFormat::ie1g:
-          for (int i = 0; i < (w + 7) / 8; ++i) row[i] = std::uint8_t(~row[i]);
-          break;
-        case TIEPixelFormat::ie8g:
-          for (int x = 0; x < w; ++x) row[x] = std::uint8_t(255 - row[x]);
-          break;
-        case TIEPixelFormat::ie24RGB:
-          for (int x = 0; x < 3 * w; ++x) row[x] = std::uint8_t(255 - row[x]);
-          break;
-        case TIEPixelFormat::ie16g:
-          for (int x = 0; x < w; ++x) {
-            std::uint16_t v;
-            std::memcpy(&v, row + 2 * x, 2);
-            v = std::uint16_t(65535 - v);
-            std::memcpy(row + 2 * x, &v, 2);
-          }
-          break;
-        case TIEPixelFormat::ie32f:
-          for (int x = 0; x < w; ++x) {
-            float v;
-            std::memcpy(&v, row + 4 * x, 4);
-            v = 1.0f - v;
-            std::memcpy(row + 4 * x, &v, 4);
-          }
-          break;
-        default:
-          break;
+    ForRows(FBitmap, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = FBitmap.WritableScanLine(y);
+        switch (pf) {
+          case TIEPixelFormat::ie1g:
+            for (int i = 0; i < (w + 7) / 8; ++i) row[i] = std::uint8_t(~row[i]);
+            break;
+          case TIEPixelFormat::ie8g:
+            for (int x = 0; x < w; ++x) row[x] = std::uint8_t(255 - row[x]);
+            break;
+          case TIEPixelFormat::ie24RGB:
+            for (int x = 0; x < 3 * w; ++x) row[x] = std::uint8_t(255 - row[x]);
+            break;
+          case TIEPixelFormat::ie16g:
+            for (int x = 0; x < w; ++x) {
+              std::uint16_t v;
+              std::memcpy(&v, row + 2 * x, 2);
+              v = std::uint16_t(65535 - v);
+              std::memcpy(row + 2 * x, &v, 2);
+            }
+            break;
+          case TIEPixelFormat::ie32f:
+            for (int x = 0; x < w; ++x) {
+              float v;
+              std::memcpy(&v, row + 4 * x, 4);
+              v = 1.0f - v;
+              std::memcpy(row + 4 * x, &v, 4);
+            }
+            break;
+          default:
+            break;
+        }
       }
-    }
+    });
   }
   NotifyAll();
 }
@@ -215,13 +270,15 @@ void TImageProcessor::Flip(TFlipDirection d) {
   const int w = FBitmap.Width(), h = FBitmap.Height();
   if (d == TFlipDirection::fdHorizontal) {
     const int bpp = BitsPerPixel(FBitmap.PixelFormat());
-    for (int y = 0; y < h; ++y) {
-      std::uint8_t* row = FBitmap.WritableScanLine(y);
-      if (bpp == 1)
-        ReverseBits(row, w);
-      else
-        ReversePixels(row, w, static_cast<std::size_t>(bpp / 8));
-    }
+    ForRows(FBitmap, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = FBitmap.WritableScanLine(y);
+        if (bpp == 1)
+          ReverseBits(row, w);
+        else
+          ReversePixels(row, w, static_cast<std::size_t>(bpp / 8));
+      }
+    });
   } else {
     std::vector<std::uint8_t> tmp(FBitmap.RowStride());
     for (int a = 0, b = h - 1; a < b; ++a, --b) {
@@ -251,58 +308,54 @@ void TImageProcessor::ConvertToBWThreshold(int threshold) {
   const int w = FBitmap.Width(), h = FBitmap.Height();
   const TIEPixelFormat pf = FBitmap.PixelFormat();
   TIEBitmap out(w, h, TIEPixelFormat::ie1g);
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* in = FBitmap.ScanLine(y);
-    std::uint8_t* o = out.WritableScanLine(y);
-    if (pf == TIEPixelFormat::ie24RGB || pf == TIEPixelFormat::ie8g) {
-      // The common formats eight pixels to a byte, without the per-pixel format switch.
-      const int step = pf == TIEPixelFormat::ie24RGB ? 3 : 1, limit = step * threshold;
-      for (int x0 = 0; x0 < w; x0 += 8) {
-        std::uint8_t bits = 0;
-        for (int x = x0; x < std::min(w, x0 + 8); ++x) {
-          const std::uint8_t* p = in + step * x;
-          const int sum = step == 3 ? p[0] + p[1] + p[2] : p[0];
-          bits |= std::uint8_t((sum >= limit) << (7 - (x - x0)));
-        }
-        o[x0 >> 3] = bits;
+  ForRows(FBitmap, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* in = FBitmap.ScanLine(y);
+      std::uint8_t* o = out.WritableScanLine(y);
+      if (pf == TIEPixelFormat::ie24RGB || pf == TIEPixelFormat::ie8g) {
+        // The common formats eight pixels to a byte, without the per-pixel format switch.
+        if (pf == TIEPixelFormat::ie24RGB)
+          PackThreshold<3>(in, o, w, 3 * threshold);
+        else
+          PackThreshold<1>(in, o, w, threshold);
+        continue;
       }
-      continue;
-    }
-    for (int x = 0; x < w; ++x) {
-      bool black = false;
-      switch (pf) {
-        case TIEPixelFormat::ie1g:
-          black = !(in[x >> 3] & (0x80 >> (x & 7)));
-          break;
-        case TIEPixelFormat::ie8p: {
-          const TIERGB c = FBitmap.Palette()[in[x]];
-          black = c.r + c.g + c.b < 3 * threshold;
-          break;
+      for (int x = 0; x < w; ++x) {
+        bool black = false;
+        switch (pf) {
+          case TIEPixelFormat::ie1g:
+            black = !(in[x >> 3] & (0x80 >> (x & 7)));
+            break;
+          case TIEPixelFormat::ie8p: {
+            const TIERGB c = FBitmap.Palette()[in[x]];
+            black = c.r + c.g + c.b < 3 * threshold;
+            break;
+          }
+          case TIEPixelFormat::ie8g:
+            black = in[x] < threshold;
+            break;
+          case TIEPixelFormat::ie16g: {
+            std::uint16_t v;
+            std::memcpy(&v, in + 2 * x, 2);
+            black = (v >> 8) < threshold;  // the 8-bit grey the view shows for it
+            break;
+          }
+          case TIEPixelFormat::ie24RGB:
+            black = in[3 * x] + in[3 * x + 1] + in[3 * x + 2] < 3 * threshold;
+            break;
+          case TIEPixelFormat::ie32f: {
+            float v;
+            std::memcpy(&v, in + 4 * x, 4);
+            black = FloatLevel(v) < threshold;
+            break;
+          }
+          default:
+            break;
         }
-        case TIEPixelFormat::ie8g:
-          black = in[x] < threshold;
-          break;
-        case TIEPixelFormat::ie16g: {
-          std::uint16_t v;
-          std::memcpy(&v, in + 2 * x, 2);
-          black = (v >> 8) < threshold;  // the 8-bit grey the view shows for it
-          break;
-        }
-        case TIEPixelFormat::ie24RGB:
-          black = in[3 * x] + in[3 * x + 1] + in[3 * x + 2] < 3 * threshold;
-          break;
-        case TIEPixelFormat::ie32f: {
-          float v;
-          std::memcpy(&v, in + 4 * x, 4);
-          black = FloatLevel(v) < threshold;
-          break;
-        }
-        default:
-          break;
+        if (!black) o[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
       }
-      if (!black) o[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
     }
-  }
+  });
   FBitmap = std::move(out);
   NotifyAll();
 }
