@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "imaging/ImageProcessor.h"
@@ -319,5 +320,56 @@ TEST(Processor, FlipReversesPixelsOfEveryWidth) {
       for (int x = 0; x < 9; ++x)
         EXPECT_EQ(std::memcmp(b.ScanLine(y) + px * x, before.ScanLine(y) + px * (8 - x), px), 0)
             << PixelFormatName(f) << " " << x;
+  }
+}
+
+// Large enough to be split over two threads: every row, on both sides of the split, is done
+// once and the undo step keeps the image before.
+TEST(Processor, LargeImageEditsCoverEveryRowOnce) {
+  const TIEBitmap original = Noise(1100, 1000);
+  struct TEdit {
+    const char* Name;
+    std::function<void(TImageProcessor&)> Run;
+    std::function<bool(const TIEBitmap& after)> Right;
+  };
+  const TEdit edits[] = {
+      {"negative", [](TImageProcessor& p) { p.Negative(); },
+       [&](const TIEBitmap& a) {
+         for (int y = 0; y < a.Height(); ++y)
+           for (int i = 0; i < 3 * a.Width(); ++i)
+             if (a.ScanLine(y)[i] != 255 - original.ScanLine(y)[i]) return false;
+         return true;
+       }},
+      {"flip", [](TImageProcessor& p) { p.Flip(TFlipDirection::fdHorizontal); },
+       [&](const TIEBitmap& a) {
+         for (int y = 0; y < a.Height(); ++y)
+           for (int x = 0; x < a.Width(); ++x)
+             if (a.PixelRGB(x, y) != original.PixelRGB(a.Width() - 1 - x, y)) return false;
+         return true;
+       }},
+      {"grey", [](TImageProcessor& p) { p.ConvertToGray(); },
+       [&](const TIEBitmap& a) {
+         for (int y = 0; y < a.Height(); ++y)
+           for (int x = 0; x < a.Width(); ++x)
+             if (a.PixelRGB(x, y).g != LuminanceOf(original.PixelRGB(x, y))) return false;
+         return true;
+       }},
+      {"threshold", [](TImageProcessor& p) { p.ConvertToBWThreshold(128); },
+       [&](const TIEBitmap& a) {
+         for (int y = 0; y < a.Height(); ++y)
+           for (int x = 0; x < a.Width(); ++x) {
+             const TIERGB c = original.PixelRGB(x, y);
+             if ((a.PixelRGB(x, y).r == 255) != (c.r + c.g + c.b >= 384)) return false;
+           }
+         return true;
+       }},
+  };
+  for (const TEdit& e : edits) {
+    TIEBitmap b = original;
+    TImageProcessor p(b);
+    e.Run(p);
+    EXPECT_TRUE(e.Right(b)) << e.Name;
+    ASSERT_TRUE(p.Undo());
+    EXPECT_TRUE(SamePixels(b, original)) << e.Name;
   }
 }
