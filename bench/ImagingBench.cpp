@@ -1,5 +1,7 @@
 // Image view and processor on a 100-megapixel image: repaint at several zooms, a dense
-// object layer, header reading, and the memory of nine undo steps of paint strokes.
+// object layer, header reading, and the memory of nine undo steps of paint strokes. Then the
+// whole-image edits of a 24-megapixel photograph, each beside the bare OpenCV call on the same
+// pixels, the contrast enhancement with its preview, one undo step and nine steps' memory.
 
 #include <benchmark/benchmark.h>
 
@@ -7,12 +9,20 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "imaging/Enhance.h"
+#include "imaging/EnhanceDialog.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ImageView.h"
 
@@ -213,6 +223,242 @@ void BM_Undo100MP(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(proc.Undo());
 }
 BENCHMARK(BM_Undo100MP)->Unit(benchmark::kMicrosecond);
+
+// ---- Whole-image edits of a 24-megapixel colour photograph ----
+
+constexpr int kPhotoW = 6000, kPhotoH = 4000;  // 24 MP, 72 MB
+
+// Smooth shading, some texture and a little sensor noise: packs about as well as a real
+// photograph of a specimen (a flat studio background packs far better).
+const TIEBitmap& Photo() {
+  static const TIEBitmap bmp = [] {
+    TIEBitmap b(kPhotoW, kPhotoH, TIEPixelFormat::ie24RGB);
+    std::uint32_t v = 1;
+    for (int y = 0; y < kPhotoH; ++y) {
+      std::uint8_t* row = b.WritableScanLine(y);
+      for (int x = 0; x < kPhotoW; ++x) {
+        v = v * 1664525u + 1013904223u;
+        const int n = int(v >> 29);  // 0..7
+        const int t = int(20 * std::sin(x / 37.0) * std::cos(y / 23.0));
+        row[3 * x] = std::uint8_t(std::clamp(60 + x / 40 + t + n, 0, 255));
+        row[3 * x + 1] = std::uint8_t(std::clamp(50 + y / 30 + t + n, 0, 255));
+        row[3 * x + 2] = std::uint8_t(std::clamp(90 + (x + y) / 90 - t + n, 0, 255));
+      }
+    }
+    return b;
+  }();
+  return bmp;
+}
+
+// The same pixels in one OpenCV matrix, for the bare calls.
+const cv::Mat& PhotoMat() {
+  static const cv::Mat m = [] {
+    const TIEBitmap& b = Photo();
+    cv::Mat out(b.Height(), b.Width(), CV_8UC3);
+    for (int y = 0; y < b.Height(); ++y) std::memcpy(out.ptr(y), b.ScanLine(y), 3 * b.Width());
+    return out;
+  }();
+  return m;
+}
+
+// One edit through the processor as the program runs it: the undo step saved first, the
+// image changed. Between iterations, outside the timing, the history is settled (the packing
+// the worker does while the user looks at the result is timed by BM_PackOneStep24MP).
+template <class F>
+void RunEdit(benchmark::State& state, F edit) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TIEBitmap bmp = Photo();  // shares the bands, as the view's image after loading does
+    TImageProcessor proc(bmp);
+    state.ResumeTiming();
+    edit(proc);
+    state.PauseTiming();
+    benchmark::DoNotOptimize(proc.HistoryBytes());
+    state.ResumeTiming();
+  }
+  state.counters["MP"] = kPhotoW * kPhotoH / 1e6;
+}
+
+// The bare call writes a new matrix each time, as ours writes new bands.
+template <class F>
+void RunBare(benchmark::State& state, F call) {
+  const cv::Mat& in = PhotoMat();
+  for (auto _ : state) {
+    cv::Mat out;
+    call(in, out);
+    benchmark::DoNotOptimize(out.data);
+  }
+  state.counters["MP"] = kPhotoW * kPhotoH / 1e6;
+}
+
+void BM_Flip24MP_Ours(benchmark::State& s) {
+  RunEdit(s, [](TImageProcessor& p) { p.Flip(TFlipDirection::fdHorizontal); });
+}
+void BM_Flip24MP_OpenCv(benchmark::State& s) {
+  RunBare(s, [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 1); });
+}
+void BM_FlipVertical24MP_Ours(benchmark::State& s) {
+  RunEdit(s, [](TImageProcessor& p) { p.Flip(TFlipDirection::fdVertical); });
+}
+void BM_FlipVertical24MP_OpenCv(benchmark::State& s) {
+  RunBare(s, [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 0); });
+}
+void BM_Grey24MP_Ours(benchmark::State& s) {
+  RunEdit(s, [](TImageProcessor& p) { p.ConvertToGray(); });
+}
+void BM_Grey24MP_OpenCv(benchmark::State& s) {
+  RunBare(s, [](const cv::Mat& in, cv::Mat& out) { cv::cvtColor(in, out, cv::COLOR_RGB2GRAY); });
+}
+// Ours keeps the image in colour with three equal channels: this is the same output.
+void BM_Grey24MP_OpenCvBackToRGB(benchmark::State& s) {
+  RunBare(s, [](const cv::Mat& in, cv::Mat& out) {
+    cv::Mat g;
+    cv::cvtColor(in, g, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(g, out, cv::COLOR_GRAY2RGB);
+  });
+}
+void BM_Negative24MP_Ours(benchmark::State& s) {
+  RunEdit(s, [](TImageProcessor& p) { p.Negative(); });
+}
+void BM_Negative24MP_OpenCv(benchmark::State& s) {
+  RunBare(s, [](const cv::Mat& in, cv::Mat& out) { cv::bitwise_not(in, out); });
+}
+void BM_Threshold24MP_Ours(benchmark::State& s) {
+  RunEdit(s, [](TImageProcessor& p) { p.ConvertToBWThreshold(128); });
+}
+void BM_Threshold24MP_OpenCv(benchmark::State& s) {
+  RunBare(s, [](const cv::Mat& in, cv::Mat& out) {
+    cv::threshold(in, out, 127, 255, cv::THRESH_BINARY);
+  });
+}
+BENCHMARK(BM_Flip24MP_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Flip24MP_OpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlipVertical24MP_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlipVertical24MP_OpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Grey24MP_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Grey24MP_OpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Grey24MP_OpenCvBackToRGB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Negative24MP_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Negative24MP_OpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Threshold24MP_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Threshold24MP_OpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+TEnhanceSettings ContrastSettings() {
+  TEnhanceSettings s;
+  s.Contrast = {10, 25};  // slope 2, as below
+  return s;
+}
+
+void BM_Contrast24MP_Ours(benchmark::State& state) {
+  const TEnhanceSettings s = ContrastSettings();
+  for (auto _ : state) {
+    TEnhanceResult r = ApplyEnhance(Photo(), TEnhancePage::Contrast, s);
+    benchmark::DoNotOptimize(r.Image.ScanLine(0));
+  }
+}
+void BM_Contrast24MP_OpenCv(benchmark::State& state) {
+  RunBare(state, [](const cv::Mat& in, cv::Mat& out) { in.convertTo(out, -1, 2.0, -118.0); });
+}
+BENCHMARK(BM_Contrast24MP_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Contrast24MP_OpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The dialog's preview of the contrast page: the enhancement of the small copy, its picture
+// and the result's pixmap, as a change of a control brings them. The small copy itself is
+// made once when the dialog opens (first_open_ms).
+void BM_ContrastPreview24MP(benchmark::State& state) {
+  const auto t0 = std::chrono::steady_clock::now();
+  TEnhanceDialog d(nullptr, Photo(), TEnhancePage::Contrast);
+  state.counters["first_open_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  for (auto _ : state) {
+    d.RefreshPreview();
+    benchmark::DoNotOptimize(d.PreviewResult().ScanLine(0));
+  }
+  state.counters["preview_w"] = d.PreviewOriginal().Width();
+  state.counters["preview_h"] = d.PreviewOriginal().Height();
+}
+// The bare call on the preview's pixels.
+void BM_ContrastPreview24MP_OpenCv(benchmark::State& state) {
+  cv::Mat small;
+  cv::resize(PhotoMat(), small,
+             cv::Size(TEnhanceDialog::kPreviewSide, TEnhanceDialog::kPreviewSide * 2 / 3), 0, 0,
+             cv::INTER_AREA);
+  for (auto _ : state) {
+    cv::Mat out;
+    small.convertTo(out, -1, 2.0, -118.0);
+    benchmark::DoNotOptimize(out.data);
+  }
+}
+BENCHMARK(BM_ContrastPreview24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContrastPreview24MP_OpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worker's share of a whole-image step: packing the image before a negative.
+void BM_PackOneStep24MP(benchmark::State& state) {
+  TIEBitmap bmp = Photo();
+  TImageProcessor proc(bmp);
+  for (auto _ : state) {
+    state.PauseTiming();
+    proc.ClearAllUndo();
+    proc.Negative();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(proc.HistoryBytes());  // waits for the packing
+  }
+  state.counters["step_MB"] = double(proc.HistoryBytes()) / 1048576.0;
+}
+BENCHMARK(BM_PackOneStep24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Undo of a whole-image step held packed: the image before a negative comes back.
+void BM_UndoStep24MP(benchmark::State& state) {
+  TIEBitmap bmp = Photo();
+  TImageProcessor proc(bmp);
+  for (auto _ : state) {
+    state.PauseTiming();
+    proc.ClearAllUndo();
+    proc.Negative();
+    proc.HistoryBytes();  // packed
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(proc.Undo());
+  }
+}
+// The bare equivalent with a full copy kept: copy it back.
+void BM_UndoStep24MP_CopyBack(benchmark::State& state) {
+  RunBare(state, [](const cv::Mat& in, cv::Mat& out) { in.copyTo(out); });
+}
+BENCHMARK(BM_UndoStep24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoStep24MP_CopyBack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Memory of nine whole-image steps, and of the redo steps when all nine are undone.
+void BM_NineWholeImageSteps24MP(benchmark::State& state) {
+  const std::function<void(TImageProcessor&)> edits[] = {
+      [](TImageProcessor& p) { p.Negative(); },
+      [](TImageProcessor& p) { p.Flip(TFlipDirection::fdHorizontal); },
+      [](TImageProcessor& p) { p.Flip(TFlipDirection::fdVertical); },
+      [](TImageProcessor& p) { p.Negative(); },
+      [](TImageProcessor& p) { p.Flip(TFlipDirection::fdHorizontal); },
+      [](TImageProcessor& p) { p.ConvertToGray(); },
+      [](TImageProcessor& p) { p.Negative(); },
+      [](TImageProcessor& p) { p.Flip(TFlipDirection::fdVertical); },
+      [](TImageProcessor& p) { p.ConvertToBWThreshold(128); },
+  };
+  for (auto _ : state) {
+    TIEBitmap bmp = Photo();
+    TImageProcessor proc(bmp);
+    for (const auto& e : edits) e(proc);
+    const std::size_t undo = proc.HistoryBytes();
+    for (int i = 0; i < 9; ++i) {
+      proc.SaveRedoCaptioned(proc.UndoCaptions(0));
+      proc.Undo();
+      proc.ClearUndo();
+    }
+    const std::size_t redo = proc.HistoryBytes();
+    state.counters["image_MB"] = double(Photo().ByteSize()) / 1048576.0;
+    state.counters["nine_steps_MB"] = double(undo) / 1048576.0;
+    state.counters["one_step_MB"] = double(undo) / 9 / 1048576.0;
+    state.counters["nine_redo_MB"] = double(redo) / 1048576.0;
+    state.counters["unpacked_MB"] = 9 * double(Photo().ByteSize()) / 1048576.0;
+  }
+}
+BENCHMARK(BM_NineWholeImageSteps24MP)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 // and crop, each page with a live preview of the result beside the original. The dialog works
 // on a copy; the caller applies an accepted result as one undo step.
 
+#include <QDialog>
+#include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -45,3 +48,63 @@ struct TEnhanceResult {
 // Shows the dialog modally on a copy of source, opened on page; nothing on Cancel.
 std::optional<TEnhanceResult> ExecuteEnhanceDialog(QWidget* parent, const TIEBitmap& source,
                                                    TEnhancePage page = TEnhancePage::Contrast);
+
+// The dialog itself, for tests and for callers that want to preset it. Controls are found by
+// their accessible names, which are their captions ("Brightness", "Divisor", ...).
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+struct TEnhanceSettings;
+
+class TEnhanceDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // Neither side of the preview copies is longer than this.
+  static constexpr int kPreviewSide = 320;
+
+  TEnhanceDialog(QWidget* parent, const TIEBitmap& source, TEnhancePage page);
+  ~TEnhanceDialog() override;
+
+  void SetPage(TEnhancePage page);
+  TEnhancePage Page() const;
+  // The control of the shown page with that accessible name, else one of the dialog's own
+  // (the page list, OK, Cancel); nullptr when there is none.
+  QWidget* Control(const QString& accessibleName) const;
+  // The settings as the controls show them.
+  TEnhanceSettings Settings() const;
+
+  // Recomputes the preview now instead of after the short pause that follows a change.
+  void RefreshPreview();
+  bool PreviewPending() const;
+  const TIEBitmap& PreviewOriginal() const { return FPreviewSource; }
+  const TIEBitmap& PreviewResult() const { return FPreviewResult; }
+  double PreviewScale() const { return FPreviewScale; }
+  // Why the page's settings are refused; empty when they are not.
+  QString ErrorText() const;
+
+  // Set when OK computed the result on the whole image.
+  const std::optional<TEnhanceResult>& Result() const { return FResult; }
+
+  void accept() override;
+
+ private:
+  struct TControls;
+  void BuildPages();
+  void Changed();
+  void ShowError(const QString& text);
+
+  TIEBitmap FSource;
+  TIEBitmap FPreviewSource, FPreviewResult;
+  double FPreviewScale = 1.0;
+  std::optional<TEnhanceResult> FResult;
+  std::unique_ptr<TControls> C;
+  QListWidget* FPages = nullptr;
+  QStackedWidget* FStack = nullptr;
+  QLabel* FOriginalView = nullptr;
+  QLabel* FResultView = nullptr;
+  QLabel* FError = nullptr;
+  QPushButton* FOk = nullptr;
+  QTimer* FTimer = nullptr;
+};

@@ -1,13 +1,18 @@
 #pragma once
 // Image processing on the view's bitmap, with undo and redo stacks of captioned
 // whole-image steps. A step shares the bitmap's unchanged bands, so small edits of a
-// very large image cost only the bands they touch; restoring a step is exact.
+// very large image cost only the bands they touch; bands only the history still holds are
+// packed (compressed without loss) on a worker thread after each change and unpacked when a
+// step is brought back, so whole-image edits do not keep whole copies. Restoring is exact.
 
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "imaging/BandPacker.h"
 #include "imaging/IEBitmap.h"
 #include "imaging/VectorLayer.h"
 
@@ -16,6 +21,9 @@ enum class TFlipDirection { fdHorizontal, fdVertical };
 class TImageProcessor {
  public:
   explicit TImageProcessor(TIEBitmap& bitmap);
+  ~TImageProcessor();
+  TImageProcessor(const TImageProcessor&) = delete;
+  TImageProcessor& operator=(const TImageProcessor&) = delete;
 
   // Called with the changed region after every change of the pixels (whole image when
   // the size or format changed).
@@ -57,7 +65,8 @@ class TImageProcessor {
   void ClearRedo();
   void ClearAllUndo();
   void ClearAllRedo();
-  // Bytes held by the undo and redo entries beyond what the image itself holds.
+  // Bytes held by the undo and redo entries beyond what the image itself holds, once every
+  // band only they hold is packed (waits for the packing).
   std::size_t HistoryBytes() const;
   // Most bytes the entries may hold beyond the image (a quarter of the machine's memory
   // unless set). Past it the oldest entries go, so that whole-image edits of a very large
@@ -68,11 +77,21 @@ class TImageProcessor {
  private:
   struct TStep {
     std::string Caption;
-    TIEBitmap::TSnapshot Image;
+    TIEBitmap::TSnapshot Image;  // a band is null while the step holds it packed only
+    std::vector<std::shared_ptr<const TPackedBand>> Packed;  // per band; null until packed
   };
+  struct TPacking;
   void Push(std::deque<TStep>& stack, const std::string& caption);
   void AutoSave(const char* caption);
-  void Notify(const TIERect& r) const;
+  void Notify(const TIERect& r);
+  void Restore(TStep& step);
+  // Starts packing the bands only the history holds, unless the worker is still busy (the
+  // next change then takes the rest).
+  void StartPacking() const;
+  // Waits for the worker and gives its packed bands to the steps.
+  void Settle() const;
+  // Without waiting: bands not packed yet count at full size.
+  std::size_t HeldBytes() const;
   // After a whole-image change, which is when the newest entry's cost becomes known.
   void NotifyAll() {
     KeepWithinBudget();
@@ -85,5 +104,7 @@ class TImageProcessor {
   int FUndoLimit = 9;
   void KeepWithinBudget();
   std::size_t FHistoryBudget;
-  std::deque<TStep> FUndo, FRedo;  // front = newest
+  // Packing changes how the steps hold their bands, never what they hold.
+  mutable std::deque<TStep> FUndo, FRedo;  // front = newest
+  mutable std::unique_ptr<TPacking> FPacking;
 };

@@ -14,6 +14,8 @@ PACKAGES=(
   # imaging
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
   libraw-dev libsane-dev sane-utils libsane1 libjpeg-dev
+  # the undo history's compression
+  libzstd-dev
   # video frames (decoding) and the test videos (encoding)
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # desktop integration and the Debian package: icon PNGs, dpkg-shlibdeps, the desktop's

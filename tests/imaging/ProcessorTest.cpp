@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "imaging/ImageProcessor.h"
@@ -16,6 +17,20 @@ TIEBitmap Sample() {
   b.SetPixelRGB(0, 1, {10, 20, 30});
   b.SetPixelRGB(1, 1, {100, 100, 100});
   b.SetPixelRGB(2, 1, {255, 255, 255});
+  return b;
+}
+
+// Pixels no compressor can shrink (a fixed xorshift sequence).
+TIEBitmap Noise(int w, int h) {
+  TIEBitmap b(w, h, TIEPixelFormat::ie24RGB);
+  std::uint32_t v = 2463534242u;
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = b.WritableScanLine(y);
+    for (int x = 0; x < 3 * w; ++x) {
+      v ^= v << 13, v ^= v >> 17, v ^= v << 5;
+      row[x] = static_cast<std::uint8_t>(v >> 24);
+    }
+  }
   return b;
 }
 
@@ -230,16 +245,131 @@ TEST(Processor, SmallStrokesOnALargeImageHoldLittleHistory) {
 }
 
 TEST(Processor, HistoryBudgetDropsTheOldestWholeImageSteps) {
-  TIEBitmap b(1000, 1000, TIEPixelFormat::ie24RGB);  // 3 MB
+  // Noise: the history cannot pack it, so each step keeps a whole image.
+  TIEBitmap b = Noise(1000, 1000);  // 3 MB
+  const TIEBitmap original = b;
   TImageProcessor p(b);
   p.SetHistoryBudget(std::size_t(7) * 1024 * 1024);
-  for (int i = 0; i < 5; ++i) p.Negative();  // each step keeps a whole image
+  for (int i = 0; i < 5; ++i) p.Negative();
   // The image before each negative differs from the one after it, so each entry costs 3 MB.
   EXPECT_EQ(p.UndoCount(), 2);
   EXPECT_LE(p.HistoryBytes(), p.HistoryBudget());
   ASSERT_TRUE(p.Undo());
-  EXPECT_EQ(b.PixelRGB(0, 0), (TIERGB{0, 0, 0}));  // before the fifth negative: black again
+  EXPECT_TRUE(SamePixels(b, original));  // before the fifth negative: four negatives back
   // A tiny budget still keeps the newest step.
   p.SetHistoryBudget(1);
   EXPECT_EQ(p.UndoCount(), 1);
+}
+
+TEST(Processor, GreyOfEveryColourIsItsLuminance) {
+  // All 2^24 colours, one per pixel.
+  TIEBitmap b(4096, 4096, TIEPixelFormat::ie24RGB);
+  for (int y = 0; y < 4096; ++y) {
+    std::uint8_t* row = b.WritableScanLine(y);
+    for (int x = 0; x < 4096; ++x) {
+      const std::uint32_t c = std::uint32_t(y) * 4096 + std::uint32_t(x);
+      row[3 * x] = std::uint8_t(c >> 16), row[3 * x + 1] = std::uint8_t(c >> 8);
+      row[3 * x + 2] = std::uint8_t(c);
+    }
+  }
+  TImageProcessor p(b);
+  p.SetAutoUndo(false);
+  p.ConvertToGray();
+  long wrong = 0;
+  for (int y = 0; y < 4096; ++y) {
+    const std::uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < 4096; ++x) {
+      const std::uint32_t c = std::uint32_t(y) * 4096 + std::uint32_t(x);
+      const std::uint8_t want =
+          LuminanceOf({std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+      wrong += row[3 * x] != want || row[3 * x + 1] != want || row[3 * x + 2] != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Processor, ThresholdOfEveryPixelAgreesWithItsDefinition) {
+  for (TIEPixelFormat f : {TIEPixelFormat::ie24RGB, TIEPixelFormat::ie8g}) {
+    TIEBitmap b = Noise(37, 5);  // a width that leaves a part byte
+    b.ConvertTo(f);
+    const TIEBitmap before = b;
+    TImageProcessor p(b);
+    p.ConvertToBWThreshold(120);
+    ASSERT_EQ(b.PixelFormat(), TIEPixelFormat::ie1g);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const TIERGB c = before.PixelRGB(x, y);
+        const bool black = f == TIEPixelFormat::ie8g ? c.r < 120 : c.r + c.g + c.b < 360;
+        EXPECT_EQ(b.PixelRGB(x, y).r, black ? 0 : 255) << x << ", " << y;
+      }
+    // The unused bits of the last byte stay clear.
+    EXPECT_EQ(b.ScanLine(0)[4] & 0x07, 0);
+  }
+}
+
+TEST(Processor, FlipReversesPixelsOfEveryWidth) {
+  for (TIEPixelFormat f : {TIEPixelFormat::ie8g, TIEPixelFormat::ie16g, TIEPixelFormat::ie24RGB,
+                           TIEPixelFormat::ie32f}) {
+    TIEBitmap b = Noise(9, 2);
+    b.ConvertTo(f);
+    const TIEBitmap before = b.Copy({0, 0, 9, 2});
+    TImageProcessor p(b);
+    p.Flip(TFlipDirection::fdHorizontal);
+    const std::size_t px = std::size_t(BitsPerPixel(f) / 8);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(std::memcmp(b.ScanLine(y) + px * x, before.ScanLine(y) + px * (8 - x), px), 0)
+            << PixelFormatName(f) << " " << x;
+  }
+}
+
+// Large enough to be split over two threads: every row, on both sides of the split, is done
+// once and the undo step keeps the image before.
+TEST(Processor, LargeImageEditsCoverEveryRowOnce) {
+  const TIEBitmap original = Noise(1100, 1000);
+  struct TEdit {
+    const char* Name;
+    std::function<void(TImageProcessor&)> Run;
+    std::function<bool(const TIEBitmap& after)> Right;
+  };
+  const TEdit edits[] = {
+      {"negative", [](TImageProcessor& p) { p.Negative(); },
+       [&](const TIEBitmap& a) {
+         for (int y = 0; y < a.Height(); ++y)
+           for (int i = 0; i < 3 * a.Width(); ++i)
+             if (a.ScanLine(y)[i] != 255 - original.ScanLine(y)[i]) return false;
+         return true;
+       }},
+      {"flip", [](TImageProcessor& p) { p.Flip(TFlipDirection::fdHorizontal); },
+       [&](const TIEBitmap& a) {
+         for (int y = 0; y < a.Height(); ++y)
+           for (int x = 0; x < a.Width(); ++x)
+             if (a.PixelRGB(x, y) != original.PixelRGB(a.Width() - 1 - x, y)) return false;
+         return true;
+       }},
+      {"grey", [](TImageProcessor& p) { p.ConvertToGray(); },
+       [&](const TIEBitmap& a) {
+         for (int y = 0; y < a.Height(); ++y)
+           for (int x = 0; x < a.Width(); ++x)
+             if (a.PixelRGB(x, y).g != LuminanceOf(original.PixelRGB(x, y))) return false;
+         return true;
+       }},
+      {"threshold", [](TImageProcessor& p) { p.ConvertToBWThreshold(128); },
+       [&](const TIEBitmap& a) {
+         for (int y = 0; y < a.Height(); ++y)
+           for (int x = 0; x < a.Width(); ++x) {
+             const TIERGB c = original.PixelRGB(x, y);
+             if ((a.PixelRGB(x, y).r == 255) != (c.r + c.g + c.b >= 384)) return false;
+           }
+         return true;
+       }},
+  };
+  for (const TEdit& e : edits) {
+    TIEBitmap b = original;
+    TImageProcessor p(b);
+    e.Run(p);
+    EXPECT_TRUE(e.Right(b)) << e.Name;
+    ASSERT_TRUE(p.Undo());
+    EXPECT_TRUE(SamePixels(b, original)) << e.Name;
+  }
 }
