@@ -9,6 +9,7 @@
 #include "digitize/ImageProfile.h"
 #include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
+#include "digitize/PaintTool.h"
 #include "digitize/ProfileTool.h"
 #include "imaging/ImageView.h"
 #include "model/Text.h"
@@ -105,6 +106,8 @@ TTool* TMorvexF::ToolFor(Tmode m) const {
       return FMeasureTool.get();
     case ProfileMode:
       return FProfileTool.get();
+    case PaintMode:
+      return FPaintTool.get();
     default:
       return nullptr;
   }

@@ -220,12 +220,13 @@ TAdjustCheck CheckAdjustAnnotations(TTransformKind kind, const TTransformFrame& 
         if (!Inside(AffinePoint(frame, p.x, p.y), frame.NewWidth, frame.NewHeight))
           r.Outside = true;
     } else if (IsBox(o.ID)) {
-      const int l = m.BoxX(o.Left, o.Width);
-      const int t = m.BoxY(o.Top, o.Height);
-      if (l < 0 || t < 0) r.Outside = true;
-      if (m.IsCrop() && (CheckedSub(CheckedAdd(o.Left, o.Width), frame.X1) > m.NewW() ||
-                         CheckedSub(CheckedAdd(o.Top, o.Height), frame.Y1) > m.NewH()))
-        r.Outside = true;
+      // A marker is out only when its centre leaves the image (it keeps that centre
+      // otherwise); a label is placed beside its marker again by the rebuild.
+      if (o.ID != idMarker) continue;
+      const int cx = CheckedAdd(m.BoxX(o.Left, o.Width), o.Width / 2);
+      const int cy = CheckedAdd(m.BoxY(o.Top, o.Height), o.Height / 2);
+      if (cx < 0 || cy < 0) r.Outside = true;
+      if (m.IsCrop() && (cx > m.NewW() - 1 || cy > m.NewH() - 1)) r.Outside = true;
     } else if (IsPolyline(o.ID)) {
       for (const Ticoords& p : o.Points) {
         const int x = m.PointX(p.x);

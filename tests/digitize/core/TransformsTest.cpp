@@ -107,6 +107,16 @@ TEST(Transforms, CropKeepingEverythingInsideAsksNothing) {
   EXPECT_FALSE(c.Outside);
 }
 
+TEST(Transforms, OnlyACentreLeavingTheImageIsOutOfBounds) {
+  const TTransformFrame f{300, 200, 20, 30, 120, 80};
+  // Box over the edge, centre inside; a label sticking out above the image.
+  const std::vector<TAnnotationObject> inside = {
+      Marker(21, 31), Marker(119, 79), {2, 25, 20, 20, 12, {}}};
+  EXPECT_EQ(CheckAdjustAnnotations(TTransformKind::Crop, f, inside).Message, "");
+  for (const TAnnotationObject& out : {Marker(19, 40), Marker(120, 40), Marker(50, 80)})
+    EXPECT_TRUE(CheckAdjustAnnotations(TTransformKind::Crop, f, {out}).Outside) << out.Left;
+}
+
 TEST(Transforms, MarkerNearTheEdgeKeepsItsCentre) {
   // Centre at column 1 after the crop: the top-left corner is at -1, the centre stays.
   const TTransformFrame f{300, 200, 20, 30, 120, 80};
