@@ -391,7 +391,10 @@ void TImageToolsF::Rethreshold() {
 }
 
 void TImageToolsF::ThresholdSpinChange() {
-  if (FSyncing || ThresholdSpin->text().isEmpty()) return;
+  if (ThresholdSpin->text().isEmpty()) return;
+  // The tracer reads the setting; it follows the spin at once.
+  Threshold = ThresholdSpin->value();
+  if (FSyncing) return;
   FSyncing = true;
   ThresholdBar->setValue(ThresholdSpin->value());
   FSyncing = false;
@@ -460,6 +463,15 @@ void TImageToolsF::SetMeasurePage(QWidget* page) {
 
 void TImageToolsF::SetPage(int page) {
   if (page >= 0 && page < Pages->count()) Pages->setCurrentIndex(page);
+}
+
+void TImageToolsF::FocusPage() {
+  // Keyboard users start on the page's first control.
+  for (QWidget* w : Pages->currentWidget()->findChildren<QWidget*>())
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+      w->setFocus();
+      return;
+    }
 }
 
 int TImageToolsF::Page() const {
@@ -603,7 +615,9 @@ void TMorvexF::OpenImageTools(int page) {
   ToolPage = page;
   t->show();
   t->SetPage(page);
+  t->FocusPage();
   t->raise();
+  t->activateWindow();
 }
 
 void TMorvexF::ImageToolsSBClick() {

@@ -31,6 +31,8 @@ class TImageToolsF : public QWidget {
   void SetMeasurePage(QWidget* page);
   QWidget* MeasurePageHost() const { return FMeasureHost; }
   void SetPage(int page);
+  // Puts the focus on the first control of the page shown.
+  void FocusPage();
   int Page() const;
   // The main window's undo stacks or image changed: the buttons follow.
   void UndoRedoChanged(bool undo, bool redo);
