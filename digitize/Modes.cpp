@@ -16,6 +16,7 @@
 #include "outline/MeasureTool.h"
 #include "platform/Cursors.h"
 #include "platform/FormatSettings.h"
+#include "workspace/ImageToolsWindow.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
 
@@ -132,6 +133,23 @@ void TMorvexF::SetMode(Tmode m) {
                                          : Format(" Specimen: %3d", {CurrentSpecimen}));
     else if (look->Status)
       SetStatus(look->Status);
+  }
+  // A mode with mouse work of its own ends a crop selection (its tool may take the
+  // rectangular selection for itself).
+  switch (m) {
+    case DigitizeLMmode:
+    case DrawCVmode:
+    case ScaleMode1:
+    case ScaleMode2:
+    case OutlineMode:
+    case PaintMode:
+    case ProfileMode:
+    case MeasureMode1:
+    case AngleMode1:
+      if (TImageToolsF* t = ImageTools()) t->CropOff();
+      break;
+    default:
+      break;
   }
   if (TTool* tool = ToolFor(m)) tool->Enter(m);
   // The modes whose tools come with their own features.

@@ -569,6 +569,15 @@ void TImageToolsF::CropSelectBtnClick() {
   }
 }
 
+void TImageToolsF::CropOff() {
+  if (!CropSelectBtn->isChecked()) return;
+  CropSelectBtn->setChecked(false);
+  TImageView& v = *FMain.lmkPMimage;
+  v.SetSelectionOptions(v.SelectionOptions() & ~iesoAnimated);
+  v.SetMouseInteract(v.MouseInteract() & ~miSelect);
+  CropBtn->setEnabled(false);
+}
+
 void TImageToolsF::CropBtnClick() {
   TImageView& v = *FMain.lmkPMimage;
   if (!v.Selected()) return;

@@ -38,6 +38,8 @@ class TImageToolsF : public QWidget {
   void UndoRedoChanged(bool undo, bool redo);
   // Copies the settings into the controls (the window's showing).
   void FormShow();
+  // Sets the crop selection button up and takes the selection off the mouse.
+  void CropOff();
 
   // Colors page.
   QPushButton* LandmarksColorBtn = nullptr;

@@ -159,6 +159,34 @@ TEST_P(CropAnswer, MovesInsideObjectsAndAsksAboutTheOthers) {
 INSTANTIATE_TEST_SUITE_P(ImageEdits, CropAnswer, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Ok" : "Cancel"; });
 
+TEST_F(ImageEdits, RadiiFollowAFlipAndKeepTheirDirectionWhenSaved) {
+  MakeImage("small.png", 200, 100);
+  const std::string path = File("radii.lmk");
+  std::ofstream(path) << "LM=1\n50.00000 90.00000\nOUTLINES=2\n"
+                         "RADII=-4\n60 40 55.00000 40.00000\n 5.00000 6.00000 7.00000 8.00000\n"
+                         "RADIIXY=3\n60 40\n50 45\n55 30\nIMAGE=small.png\n";
+  W->QuerysaveimageMenu->setChecked(false);
+  Open(path);
+  {
+    // Saved untouched, the clockwise radii stay clockwise.
+    const TdataList back = SaveAndRead();
+    EXPECT_TRUE(back.Items(0)->OutlineList()->Items(0)->clockwise());
+  }
+  W->FlipImage(TFlipDirection::fdHorizontal);
+  const TdataList back = SaveAndRead();
+  const TOutline& r = *back.Items(0)->OutlineList()->Items(0);
+  ASSERT_EQ(r.kind(), OutlineRadii);
+  EXPECT_FALSE(r.clockwise());
+  EXPECT_EQ(r.x1(), 139);
+  EXPECT_DOUBLE_EQ(r.xBar(), 144);
+  EXPECT_DOUBLE_EQ(r.yBar(), 40);
+  EXPECT_DOUBLE_EQ(r.getri(4), 8);
+  const TOutline& xy = *back.Items(0)->OutlineList()->Items(1);
+  ASSERT_EQ(xy.kind(), OutlineRadiiXY);
+  EXPECT_EQ(xy.getRij(2, 1), 149);
+  EXPECT_EQ(xy.getRij(2, 2), 45);
+}
+
 TEST_F(ImageEdits, CropKeepingEverythingInsideAsksNothing) {
   OpenSmall(true);
   View().Select(10, 0, 190, 97);

@@ -157,6 +157,20 @@ TEST_F(ImageTools, SelectThenCropCropsToTheSelection) {
   EXPECT_EQ(CurrentMode, EditMode);
 }
 
+TEST_F(ImageTools, AModeWithMouseWorkOfItsOwnEndsTheCropSelection) {
+  OpenExamples();
+  TImageToolsF& t = Tools();
+  for (Tmode m : {DigitizeLMmode, PaintMode, OutlineMode}) {
+    t.CropSelectBtn->click();
+    ASSERT_EQ(View().MouseInteract(), miSelect);
+    W->SetMode(m);
+    EXPECT_FALSE(t.CropSelectBtn->isChecked()) << int(m);
+    EXPECT_FALSE(t.CropBtn->isEnabled()) << int(m);
+    EXPECT_EQ(View().MouseInteract() & miSelect, 0u) << int(m);
+    W->SetMode(EditMode);
+  }
+}
+
 TEST_F(ImageTools, ViewTwiceThenRestoreThroughThePage) {
   OpenExamples();
   TImageToolsF& t = Tools();
