@@ -424,6 +424,8 @@ void TMorvexF::BuildImageView() {
 }
 
 bool TMorvexF::eventFilter(QObject* watched, QEvent* e) {
+  // The fit follows the view's own size, whatever changed it.
+  if (watched == lmkPMimage && e->type() == QEvent::Resize) CallGuarded([this] { FormResize(); });
   if (watched == ZoomEdit && e->type() == QEvent::MouseButtonDblClick) {
     CallGuarded([this] { ZoomEditExit(); });
     return QMainWindow::eventFilter(watched, e);
