@@ -95,9 +95,6 @@ TPressResult TMorvexF::PressWithoutTool(Qt::MouseButton button) {
     case DrawCVmode:
       if (button != Qt::LeftButton) SetMode(EditMode);
       break;
-    case PaintMode:
-      if (button == Qt::RightButton) SetMode(EditMode);
-      break;
     default:
       break;
   }

@@ -9,12 +9,14 @@
 #include "digitize/ImageProfile.h"
 #include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
+#include "digitize/PaintTool.h"
 #include "digitize/ProfileTool.h"
 #include "imaging/ImageView.h"
 #include "model/Text.h"
 #include "outline/MeasureTool.h"
 #include "platform/Cursors.h"
 #include "platform/FormatSettings.h"
+#include "workspace/ImageToolsWindow.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
 
@@ -105,6 +107,8 @@ TTool* TMorvexF::ToolFor(Tmode m) const {
       return FMeasureTool.get();
     case ProfileMode:
       return FProfileTool.get();
+    case PaintMode:
+      return FPaintTool.get();
     default:
       return nullptr;
   }
@@ -129,6 +133,23 @@ void TMorvexF::SetMode(Tmode m) {
                                          : Format(" Specimen: %3d", {CurrentSpecimen}));
     else if (look->Status)
       SetStatus(look->Status);
+  }
+  // A mode with mouse work of its own ends a crop selection (its tool may take the
+  // rectangular selection for itself).
+  switch (m) {
+    case DigitizeLMmode:
+    case DrawCVmode:
+    case ScaleMode1:
+    case ScaleMode2:
+    case OutlineMode:
+    case PaintMode:
+    case ProfileMode:
+    case MeasureMode1:
+    case AngleMode1:
+      if (TImageToolsF* t = ImageTools()) t->CropOff();
+      break;
+    default:
+      break;
   }
   if (TTool* tool = ToolFor(m)) tool->Enter(m);
   // The modes whose tools come with their own features.

@@ -477,7 +477,7 @@ bool TMorvexF::LoadSpecimen(int i) {
       TOutline* o = specimen.OutlineList()->Items(k);
       AddOutlineObject(o);
       std::unique_ptr<TOutline> copy;
-      o->CreateCopy(copy);
+      o->CopyTo(copy);
       copy->SetHObj(o->hObj());
       OutlineList->Add(std::move(copy));
     }
@@ -576,7 +576,8 @@ bool TMorvexF::PutSpecimen(int Current) {
         if (OutlineList->Items(e)->hObj() == h) {
           if (!specimen.OutlineList()) specimen.SetOutlineList(std::make_unique<TOutlineList>());
           std::unique_ptr<TOutline> copy;
-          OutlineList->Items(e)->CreateCopy(copy);
+          // With its direction: a clockwise radii outline must not come back counter-clockwise.
+          OutlineList->Items(e)->CopyTo(copy);
           specimen.OutlineList()->Add(std::move(copy));
           break;
         }
@@ -743,40 +744,6 @@ void TMorvexF::DeletecurrentspecimenMenuClick() {
 
 void TMorvexF::nLMPanelClick() {
   AddToListing(nLMPanel->text().toStdString());
-}
-
-void TMorvexF::UpdateMenu() {
-  const TImageProcessor& p = lmkPMimage->Proc();
-  UndoMenu->setEnabled(p.UndoCount() > 0);
-  UndoMenu->setText(QString::fromStdString("&Undo " + p.UndoCaptions(0)));
-  RedoMenu->setEnabled(p.RedoCount() > 0);
-  RedoMenu->setText(QString::fromStdString("&Redo " + p.RedoCaptions(0)));
-}
-
-void TMorvexF::UndoMenuClick() {
-  RestoreThresholdImage();
-  TImageProcessor& p = lmkPMimage->Proc();
-  if (p.UndoCount() == 0) return;
-  p.SaveRedoCaptioned(p.UndoCaptions(0));
-  p.Undo();
-  p.ClearUndo();
-  UpdateMenu();
-}
-
-void TMorvexF::RedoMenuClick() {
-  RestoreThresholdImage();
-  TImageProcessor& p = lmkPMimage->Proc();
-  if (p.RedoCount() == 0) return;
-  p.SaveUndoCaptioned(p.RedoCaptions(0));
-  p.Redo();
-  p.ClearRedo();
-  UpdateMenu();
-}
-
-void TMorvexF::ZoomFitSBClick() {
-  lmkPMimage->Fit();
-  ZoomFactor = lmkPMimage->Zoom() / 100;
-  ShowZoomFactor();
 }
 
 bool TMorvexF::SaveImageAs(std::string& name) {

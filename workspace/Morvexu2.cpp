@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "digitize/LandmarkTool.h"
+#include "digitize/PaintTool.h"
 #include "digitize/ProfileTool.h"
 #include "digitize/core/ObjectKinds.h"
 #include "imaging/ImageView.h"
@@ -35,6 +36,7 @@
 #include "windows/Lmkabout.h"
 #include "windows/Lmklst.h"
 #include "windows/WindowsStylesDialog.h"
+#include "workspace/ImageToolsWindow.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/MORVEX2_IDH.h"
 #include "workspace/ProgramLook.h"
@@ -77,6 +79,8 @@ TMorvexF::TMorvexF(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMorvexF::~TMorvexF() {
+  // The image tools window is a top-level window of its own but works on this one.
+  if (ImageToolsF) std::unique_ptr<QWidget>(ImageToolsF.data()).reset();
   if (lmkLstF == FListing.get()) lmkLstF = nullptr;
   if (MorvexF == this) MorvexF = nullptr;
 }
@@ -187,6 +191,11 @@ void TMorvexF::BuildMenus() {
   TemplateMenu = Check(options, "TemplateMenu", "Template mode", false);
   connect(TemplateMenu, &QAction::triggered, this, Guarded(&TMorvexF::TemplateMenuClick));
   FitToWindowMnu = Check(options, "FitToWindowMnu", "Fit to window", true);
+  connect(FitToWindowMnu, &QAction::triggered, this, Guarded(&TMorvexF::FitToWindowMnuClick));
+  ZoominMenu = item(options, "ZoominMenu", "Zoom in", &TMorvexF::ZoomInSBClick);
+  ZoominMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  ZoomoutMenu = item(options, "ZoomoutMenu", "Zoom out", &TMorvexF::ZoomOutSBClick);
+  ZoomoutMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
   RetainzoomMenu = Check(options, "RetainzoomMenu", "Retain zoom", false);
   MousewheelzoomsMenu = Check(options, "MousewheelzoomsMenu", "Mouse wheel zooms", false);
   options->addSeparator();
@@ -203,7 +212,9 @@ void TMorvexF::BuildMenus() {
   ClockwiseOutlinesMenu = Check(options, "ClockwiseOutlinesMenu", "Clockwise outlines", false);
   connect(ClockwiseOutlinesMenu, &QAction::triggered, this,
           Guarded(&TMorvexF::ClockwiseOutlinesMenuClick));
-  ImageToolsMenu = Check(options, "ImageToolsMenu", "Image tools", false);
+  ImageToolsMenu = Check(options, "ImageToolsMenu", "Image tools...", false);
+  ImageToolsMenu->setStatusTip("Toolbar for editing image");
+  connect(ImageToolsMenu, &QAction::triggered, this, Guarded(&TMorvexF::ImageToolsMenuClick));
   options->addSeparator();
   QMenu* decimal = options->addMenu("Decimal character");
   FDecimalGroup = std::make_unique<QActionGroup>(this).release();  // the window owns it
@@ -268,10 +279,18 @@ void TMorvexF::BuildToolBar() {
   zoom->setToolTip("Zoom factor");
   zoom->setMaximumWidth(60);
   zoom->setAccessibleName("Zoom factor");
-  // Shows the zoom; typing a zoom comes with the zoom commands.
-  zoom->setEnabled(false);
   ZoomEdit = zoom.get();
+  connect(ZoomEdit, &QLineEdit::editingFinished, this, Guarded(&TMorvexF::ZoomEditExit));
+  ZoomEdit->installEventFilter(this);  // a double click applies the typed zoom too
   ToolPanel->addWidget(zoom.release());
+  ZoomInSB = button("ZoomInSB", "+", "Zoom in");
+  connect(ZoomInSB, &QToolButton::clicked, this, Guarded(&TMorvexF::ZoomInSBClick));
+  ZoomOutSB = button("ZoomOutSB", "-", "Zoom out");
+  connect(ZoomOutSB, &QToolButton::clicked, this, Guarded(&TMorvexF::ZoomOutSBClick));
+  ToolPanel->addSeparator();
+  ImageToolsSB = button("ImageToolsSB", "Tools", "Image edit tools");
+  ImageToolsSB->setCheckable(true);
+  connect(ImageToolsSB, &QToolButton::clicked, this, Guarded(&TMorvexF::ImageToolsSBClick));
   ToolPanel->addSeparator();
   CloseSB = button("CloseSB", "Exit", "Exit program");
   connect(CloseSB, &QToolButton::clicked, this, Guarded(&TMorvexF::eXit1Click));
@@ -386,7 +405,16 @@ void TMorvexF::BuildImageView() {
   connect(&v, &TImageView::ObjectMoveResize, this, Guarded(&TMorvexF::lmkPMimageObjectMoveResize));
   connect(&v, &TImageView::ObjectClick, this, Guarded(&TMorvexF::lmkPMimageObjectClick));
   connect(&v, &TImageView::ObjectDblClick, this, Guarded(&TMorvexF::lmkPMimageObjectDblClick));
+  connect(&v, &TImageView::ZoomIn, this, Guarded(&TMorvexF::lmkPMimageZoomIn),
+          Qt::DirectConnection);
+  connect(&v, &TImageView::ZoomOut, this, Guarded(&TMorvexF::lmkPMimageZoomOut),
+          Qt::DirectConnection);
   TToolContext& tools = *this;
+  FPaintTool = std::make_unique<TPaintTool>(tools, [this] {
+    // A stroke is drawn on the real image and is one step of its own.
+    RestoreThresholdImage();
+    SaveImageStep("Paint");
+  });
   FLandmarkTool = std::make_unique<TLandmarkTool>(tools);
   FMeasureTool = std::make_unique<TMeasureTool>(tools);
   FProfileTool = std::make_unique<TProfileTool>(tools, [this](int x, int y) { ProfileAt(x, y); });
@@ -398,8 +426,21 @@ void TMorvexF::BuildImageView() {
 }
 
 bool TMorvexF::eventFilter(QObject* watched, QEvent* e) {
+  // The fit follows the view's own size, whatever changed it.
+  if (watched == lmkPMimage && e->type() == QEvent::Resize) CallGuarded([this] { FormResize(); });
+  if (watched == ZoomEdit && e->type() == QEvent::MouseButtonDblClick) {
+    CallGuarded([this] { ZoomEditExit(); });
+    return QMainWindow::eventFilter(watched, e);
+  }
   if (e->type() == QEvent::KeyPress) {
     auto* w = qobject_cast<QWidget*>(watched);
+    // The zoom keys work whatever control of the window has the focus, text fields included.
+    if (w && w->window() == this) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      bool zoomed = false;
+      CallGuarded([&] { zoomed = ZoomKey(k->key(), k->modifiers()); });
+      if (zoomed) return true;
+    }
     // Keys typed into text fields, menus and other windows are theirs.
     const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                       qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
@@ -538,7 +579,8 @@ void TMorvexF::FormCreate() {
                                         : TIEMouseWheelAction::iemwVScroll);
   };
   wheel();
-  connect(MousewheelzoomsMenu, &QAction::toggled, this, wheel);
+  connect(MousewheelzoomsMenu, &QAction::toggled, this,
+          Guarded(&TMorvexF::MousewheelzoomsMenuClick));
   // Grips are invisible.
   lmkPMimage->SetObjGripSize(0);
   lmkPMimage->SetObjGripBrushStyle(TIEBrushStyle::bsClear);

@@ -4,6 +4,7 @@
 // the mouse and the object layer).
 
 #include <QMainWindow>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,6 +31,12 @@ class TlmkLstF;
 class TOutline;
 class TLandmarkTool;
 class TMeasureTool;
+class TPaintTool;
+class TImageToolsF;
+struct TEnhanceResult;
+struct TTransformFrame;
+enum class TFlipDirection;
+enum class TTransformKind;
 struct TReadReport;
 struct TLayerStyle;
 class Tixy;
@@ -192,6 +199,35 @@ class TMorvexF : public QMainWindow, private TToolContext {
   // writes, copies, prints, traces or edits the image calls it first.
   bool RestoreThresholdImage();
 
+  // ---- image edits that carry the annotations along, undo, zoom (workspace/ImageEdits.cpp,
+  // workspace/Zoom.cpp) and the image tools window (workspace/ImageToolsWindow.cpp) ----
+  // kind: "vertical", "horizontal" or "crop" over the view's bitmap and selection. The check
+  // asks (OK/Cancel) where an object cannot follow or would leave the image.
+  bool CheckAdjustAnnotations(const std::string& kind);
+  void AdjustAnnotations(const std::string& kind);
+  void FlipImage(TFlipDirection d);
+  void ConvertImageToGray();
+  void NegativeImage();
+  // Crops to the view's selection; false when there was none or the user cancelled.
+  bool CropImageToSelection();
+  // Applies an accepted enhancement as one undo step, moving the annotations when the pixels
+  // moved; false when the user cancelled the question or there is no image.
+  bool ApplyEnhanceResult(const TEnhanceResult& r);
+  void ZoomInSBClick();
+  void ZoomOutSBClick();
+  void ZoomEditExit();
+  void FitToWindowMnuClick();
+  void MousewheelzoomsMenuClick();
+  void lmkPMimageZoomIn(double& NewZoom);
+  void lmkPMimageZoomOut(double& NewZoom);
+  void FormResize();
+  void ImageToolsSBClick();
+  void ImageToolsMenuClick();
+  // Opens the image tools window (creating it when needed) on page.
+  void OpenImageTools(int page);
+  TImageToolsF* ImageTools() const;
+  TPaintTool& PaintTool() { return *FPaintTool; }
+
   // The image view with its object layer.
   TImageView* lmkPMimage = nullptr;
 
@@ -262,6 +298,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QAction* LabellandmarksMenu = nullptr;
   QAction* TemplateMenu = nullptr;
   QAction* FitToWindowMnu = nullptr;
+  QAction* ZoominMenu = nullptr;
+  QAction* ZoomoutMenu = nullptr;
   QAction* MousewheelzoomsMenu = nullptr;
   QAction* BeeponLMmnu = nullptr;
   QAction* ToggleEditLMmodesMenu = nullptr;
@@ -298,6 +336,9 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QToolButton* AngleModeSB = nullptr;
   QToolButton* MissingLMSB = nullptr;
   QToolButton* ZoomFitSB = nullptr;
+  QToolButton* ZoomInSB = nullptr;
+  QToolButton* ZoomOutSB = nullptr;
+  QToolButton* ImageToolsSB = nullptr;
   QLineEdit* ZoomEdit = nullptr;
 
   // Status bar, left to right.
@@ -323,6 +364,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -422,4 +464,22 @@ class TMorvexF : public QMainWindow, private TToolContext {
   std::optional<TIEBitmap::TSnapshot> FUnthresholded;
   // A new image replaced the one under the preview.
   void ForgetThresholdImage();
+
+  // The annotations an undo step restores beside its pixels (nullptr: a pixel-only step),
+  // kept in step with the processor's two stacks, newest first.
+  struct TAnnotationState;
+  std::deque<std::shared_ptr<const TAnnotationState>> FUndoNotes, FRedoNotes;
+  std::shared_ptr<const TAnnotationState> CaptureAnnotations() const;
+  void RestoreAnnotations(const TAnnotationState& s);
+  void SaveImageStep(const std::string& caption,
+                     std::shared_ptr<const TAnnotationState> note = nullptr);
+  void SyncUndoNotes();
+  bool CheckAdjust(TTransformKind kind, const TTransformFrame& frame);
+  void AdjustBy(TTransformKind kind, const TTransformFrame& frame);
+  TTransformFrame ViewFrame() const;
+  // The end of every image edit: flags, Edit mode, the Undo and Redo items.
+  void FinishImageEdit();
+  // The window's own zoom keys (Ctrl+Plus, Ctrl+Minus, Ctrl+0); true when key was one.
+  bool ZoomKey(int key, Qt::KeyboardModifiers mods);
+  std::unique_ptr<TPaintTool> FPaintTool;
 };

@@ -58,6 +58,8 @@ void ApplyIcons(TMorvexF& w) {
   IconAction(w.AnglemodeMenu, "angle");
   IconAction(w.LabellandmarksMenu, "labels", "Label landmarks");
   IconAction(w.FitToWindowMnu, "fit", "Fit image to window");
+  IconAction(w.ZoominMenu, "zoom-in");
+  IconAction(w.ZoomoutMenu, "zoom-out");
   IconAction(w.ViewlistingMenu, "listing");
   IconAction(w.Contents1, "help");
 
@@ -68,6 +70,8 @@ void ApplyIcons(TMorvexF& w) {
   IconButton(w.RightSB, "next");
   IconButton(w.LabelLMSB, "labels");
   IconButton(w.ZoomFitSB, "fit");
+  IconButton(w.ZoomInSB, "zoom-in");
+  IconButton(w.ZoomOutSB, "zoom-out");
   IconButton(w.CloseSB, "exit");
   IconButton(w.DigitizeLMmodeSB, "landmark");
   IconButton(w.EditModeSB, "edit");

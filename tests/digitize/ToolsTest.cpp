@@ -8,6 +8,7 @@
 
 #include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
+#include "digitize/PaintTool.h"
 #include "imaging/ImageView.h"
 #include "outline/MeasureTool.h"
 
@@ -194,6 +195,40 @@ TEST(MeasureTool, AMeasurementLineShowsItsLength) {
   const int curve = l.AddNewObject(idCurve);
   tool.ObjectMoved(curve, 1, 0, 0);
   EXPECT_EQ(l.ObjText(curve), "");
+}
+
+TEST(PaintTool, AStrokeIsOneStepAndAJoinedLine) {
+  TFakeContext ctx;
+  int strokes = 0;
+  TPaintTool tool(ctx, [&] { ++strokes; });
+  ctx.FDisplay.PaintPenColor = clRed;
+  ctx.FDisplay.PaintPenWidth = 2;
+  const TIEBitmap& b = ctx.FView.IEBitmap();
+  tool.Press(Qt::LeftButton, {}, 10, 50);
+  EXPECT_EQ(strokes, 1);
+  EXPECT_TRUE(ctx.FScreen.ImageChanged);
+  EXPECT_EQ(b.PixelRGB(10, 50).r, 255);
+  // One far move paints every pixel between, not just its end.
+  tool.Move(Qt::LeftButton, {}, 150, 50);
+  for (int x = 10; x <= 150; x += 7) EXPECT_EQ(b.PixelRGB(x, 50).r, 255) << x;
+  tool.Release(Qt::LeftButton, {}, 150, 50);
+  EXPECT_FALSE(tool.Painting());
+  // Moves without the button, or after the release, paint nothing.
+  tool.Move(Qt::LeftButton, {}, 150, 90);
+  EXPECT_EQ(b.PixelRGB(150, 90).r, 0);
+  EXPECT_EQ(strokes, 1);
+}
+
+TEST(PaintTool, ARightPressGoesBackToEditMode) {
+  TFakeContext ctx;
+  int strokes = 0;
+  TPaintTool tool(ctx, [&] { ++strokes; });
+  ctx.FScreen.CurrentMode = PaintMode;
+  tool.Press(Qt::RightButton, {}, 10, 10);
+  ASSERT_EQ(ctx.Modes.size(), 1u);
+  EXPECT_EQ(ctx.Modes[0], EditMode);
+  EXPECT_EQ(strokes, 0);
+  EXPECT_FALSE(ctx.FScreen.ImageChanged);
 }
 
 }  // namespace

@@ -231,8 +231,8 @@ TEST_F(TStoreBack, UndoAndRedoRestoreThePixelsWithTheirCaption) {
   EXPECT_TRUE(W->UndoMenu->isEnabled());
 }
 
-TEST_F(TStoreBack, ControlsWithoutACommandYetAreDisabled) {
-  EXPECT_FALSE(W->ZoomEdit->isEnabled());
+TEST_F(TStoreBack, UndoAndRedoStartDisabledAndTheZoomBoxTakesTyping) {
+  EXPECT_TRUE(W->ZoomEdit->isEnabled());
   EXPECT_FALSE(W->UndoMenu->isEnabled());
   EXPECT_FALSE(W->RedoMenu->isEnabled());
 }
