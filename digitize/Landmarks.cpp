@@ -49,6 +49,8 @@ void TMorvexF::Popup(TPopupKind kind, const TMenuTarget& target) {
     OpenEditMenu(target);
   else if (kind == TPopupKind::Measure)
     PopupAtCursor(MeasurePopupMenu);
+  else
+    OpenOutlineMenu();
 }
 
 void TMorvexF::OpenEditMenu(const TMenuTarget& target) {
@@ -92,9 +94,6 @@ TPressResult TMorvexF::PressWithoutTool(Qt::MouseButton button) {
   // The transitions of the modes whose tools come with their own features.
   TPressResult r;
   switch (CurrentMode) {
-    case DrawCVmode:
-      if (button != Qt::LeftButton) SetMode(EditMode);
-      break;
     case PaintMode:
       if (button == Qt::RightButton) SetMode(EditMode);
       break;

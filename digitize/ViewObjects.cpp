@@ -69,6 +69,7 @@ void TMorvexF::UpdateObjects() {
   TVectorLayer& l = lmkPMimage->Layer();
   if (l.ObjectsCount() > 0)
     lmkPMimage->SetMaxSelectionDistance(std::min(LMsize, static_cast<int>(LMsize * ZoomFactor)));
+  for (int k = 0; k < l.ObjectsCount(); ++k) RemoveDuplicateCurvePoints(l.GetObjFromIndex(k));
   const TLayerCounts c = RebuildObjectLayer(l, CurrentLayerStyle());
   nLM = c.nLM;
   nCurves = c.nCurves;
