@@ -27,6 +27,7 @@
 #include "model/Errors.h"
 #include "outline/MeasureTool.h"
 #include "outline/OutlineTool.h"
+#include "outline/core/Tracer.h"
 #include "platform/Cursors.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -725,4 +726,5 @@ void TMorvexF::TemplateMenuClick() {
 
 void TMorvexF::ClockwiseOutlinesMenuClick() {
   Clockwise = ClockwiseOutlinesMenu->isChecked();
+  AddToListing(ClockwiseOptionText(Clockwise));
 }
