@@ -33,19 +33,9 @@ void SetCurvePoints(TVectorLayer& l, int h, const std::vector<Ticoords>& p) {
 void TMorvexF::RemoveDuplicateCurvePoints(int hobj) {
   TVectorLayer& l = lmkPMimage->Layer();
   if (!l.IsObject(hobj) || l.ObjID(hobj) != idCurve) return;
-  const TIEVObject& o = l.Obj(hobj);
-  if (o.Points.size() < 2) return;
-  // Two points read from a file may fall on one pixel yet hold different data: both stay.
-  const std::vector<std::optional<Tcoords>> data = PolylineSourceData(o);
-  std::vector<TIEPoint> kept{o.Points[0]};
-  for (std::size_t i = 1; i < o.Points.size(); ++i) {
-    const bool samePixel = o.Points[i].x == o.Points[i - 1].x && o.Points[i].y == o.Points[i - 1].y;
-    const bool sameData =
-        !data[i] || !data[i - 1] || (data[i]->x == data[i - 1]->x && data[i]->y == data[i - 1]->y);
-    if (!samePixel || !sameData) kept.push_back(o.Points[i]);
-  }
-  if (kept.size() < o.Points.size()) {
-    l.SetObjPolylinePoints(hobj, kept);
+  TIEVObject o = l.Obj(hobj);
+  if (RemoveRepeatedCurvePoints(o)) {
+    l.SetObjPolylinePoints(hobj, o.Points);
     SpecimenChanged = true;
   }
 }

@@ -122,6 +122,12 @@ bool TMorvexF::AcceptOpenTrialOutline() {
 
 void TMorvexF::KeepSavedOutline(std::unique_ptr<TOutline> entry, int hobj) {
   entry->SetHObj(hobj);
+  TVectorLayer& l = lmkPMimage->Layer();
+  if (l.IsObject(hobj)) {
+    // Drawn at once as the next rebuild would draw it.
+    l.SetObjPenColor(hobj, static_cast<TIEColor>(OutlineColor));
+    l.SetObjBrushStyle(hobj, TIEBrushStyle::bsClear);
+  }
   if (!OutlineList) OutlineList = std::make_unique<TOutlineList>();
   OutlineList->Add(std::move(entry));
   SavejustoutlinesMenu->setEnabled(true);

@@ -118,8 +118,7 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void SavecurvelengthMenuClick();
   double CurveArea(int SelObj);
   double CurveLength(int SelObj);
-  // Drops repeated neighbouring points of curve hobj; points read from data that differ in
-  // their data are kept.
+  // Drops repeated neighbouring points of curve hobj; points read from the data file are kept.
   void RemoveDuplicateCurvePoints(int hobj);
   double LastCurveArea = 0;
   double LastCurveLength = 0;

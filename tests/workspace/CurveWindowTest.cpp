@@ -170,6 +170,28 @@ TEST_F(TCurves, DuplicateRemovalComparesNeighboursOnly) {
   EXPECT_TRUE(SpecimenChanged);
 }
 
+TEST_F(TCurves, DuplicateRemovalKeepsPointsReadFromTheDataFile) {
+  OpenImage();
+  const int h = CurveOf({{5, 5}, {5, 5}, {6, 5}});
+  // Two points of the file that fall on one pixel.
+  SetPolylineSource(Layer(), h, {{5.2, 394.9}, {5.4, 395.1}, {6.0, 395.0}});
+  ASSERT_EQ(Layer().Obj(h).Source.size(), 12u);
+  ASSERT_EQ(Points(h).size(), 3u);
+  SpecimenChanged = false;
+  W->RemoveDuplicateCurvePoints(h);
+  ASSERT_EQ(Points(h).size(), 3u);
+  W->UpdateObjects();
+  EXPECT_EQ(Points(h).size(), 3u);
+  EXPECT_FALSE(SpecimenChanged);
+  // A point clicked onto the pixel of the last one goes.
+  std::vector<TIEPoint> p = Points(h);
+  p.push_back(p.back());
+  Layer().SetObjPolylinePoints(h, p);
+  W->RemoveDuplicateCurvePoints(h);
+  EXPECT_EQ(Points(h).size(), 3u);
+  EXPECT_TRUE(SpecimenChanged);
+}
+
 TEST_F(TCurves, ResamplingBySteps11To6KeepsEveryOtherPoint) {
   OpenImage();
   std::vector<Ticoords> pts;

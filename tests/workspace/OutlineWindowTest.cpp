@@ -180,6 +180,7 @@ TEST_P(TSaveForms, AddOneEntryAndObjectThatTheDataFileKeeps) {
   EXPECT_EQ(e.n(), row.Count ? row.Count : n);
   ASSERT_TRUE(Layer().IsObject(e.hObj()));
   EXPECT_EQ(Layer().ObjID(e.hObj()), row.ID);
+  EXPECT_EQ(Layer().ObjPenColor(e.hObj()), static_cast<TIEColor>(OutlineColor));
   EXPECT_EQ(ObjectsWithID(row.ID).size(), 1u);
   EXPECT_TRUE(W->SavejustoutlinesMenu->isEnabled());
   std::unique_ptr<TOutline> kept;
