@@ -215,6 +215,8 @@ void TMorvexF::DeleteoutlineMenuClick() {
       }
   SpecimenChanged = true;
   MarkCaptionChanged("*");
+  nLMPanel->clear();
+  lmkPMimage->viewport()->update();
 }
 
 void TMorvexF::DeleteoutlinepointMenuClick() {
@@ -229,4 +231,6 @@ void TMorvexF::DeleteoutlinepointMenuClick() {
   }
   SpecimenChanged = true;
   MarkCaptionChanged("*");
+  nLMPanel->clear();
+  lmkPMimage->viewport()->update();
 }

@@ -234,6 +234,40 @@ const TFormRow kFormRows[] = {
 INSTANTIATE_TEST_SUITE_P(Outline, TSaveForms, ::testing::ValuesIn(kFormRows),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(TOutlines, DeletingAnOutlineOrAPointOfAnXYOutlineFromTheEditMenu) {
+  OpenDisc();
+  Click(150, 200);
+  FDialogs->QueueNumber(12);
+  W->SaveasXYmenu->trigger();
+  Click(150, 200);
+  W->SaveasChainMenu->trigger();
+  ASSERT_EQ(OutlineList->Count(), 2);
+  const int xy = OutlineList->Items(0)->hObj();
+  const int chain = OutlineList->Items(1)->hObj();
+  ASSERT_EQ(Layer().ObjPolylinePointsCount(xy), 12);
+  W->SetMode(EditMode);
+  // A right click on a point of the XY outline opens the edit menu for that point.
+  const TIEPoint p = Layer().ObjPolylinePoints(xy)[3];
+  Select(xy);
+  Click(p.x, p.y, Qt::RightButton);
+  ASSERT_TRUE(W->EditPopupMenu->isVisible());
+  EXPECT_TRUE(W->DeleteoutlinepointMenu->isVisible());
+  W->EditPopupMenu->hide();
+  W->DeleteoutlinepointMenu->trigger();
+  EXPECT_EQ(Layer().ObjPolylinePointsCount(xy), 11);
+  // The chain is deleted with its entry; the XY outline and its entry stay.
+  Select(chain);
+  W->DeleteoutlineMenu->trigger();
+  EXPECT_FALSE(Layer().IsObject(chain));
+  ASSERT_EQ(OutlineList->Count(), 1);
+  EXPECT_EQ(OutlineList->Items(0)->hObj(), xy);
+  // Stored back, the XY outline holds the points left on screen.
+  ASSERT_TRUE(W->PutSpecimen(CurrentSpecimen));
+  ASSERT_TRUE(ActiveSpecimen->OutlineList());
+  ASSERT_EQ(ActiveSpecimen->OutlineList()->Count(), 1);
+  EXPECT_EQ(ActiveSpecimen->OutlineList()->Items(0)->n(), 11u);
+}
+
 TEST_F(TOutlines, SaveJustOutlinesToMWritesTheVariablesOfEverySpecimen) {
   OpenSpecimen3();
   Click(220, 120);
