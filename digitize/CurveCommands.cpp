@@ -112,6 +112,7 @@ void TMorvexF::ResamplecurveMenuClick() {
   TResampleCurveF dialog(
       n, hasLength, OutlinelengthinstepsMenu->isChecked(),
       [this](bool steps) { OutlinelengthinstepsMenu->setChecked(steps); }, this);
+  ResampleCurveF = &dialog;
   if (dialog.exec() != QDialog::Accepted) return;
   const int m = ResampleCount = dialog.ResampleCount();
   std::vector<Ticoords> Q;

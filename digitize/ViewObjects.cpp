@@ -71,6 +71,9 @@ void TMorvexF::UpdateObjects() {
     lmkPMimage->SetMaxSelectionDistance(std::min(LMsize, static_cast<int>(LMsize * ZoomFactor)));
   for (int k = 0; k < l.ObjectsCount(); ++k) RemoveDuplicateCurvePoints(l.GetObjFromIndex(k));
   const TLayerCounts c = RebuildObjectLayer(l, CurrentLayerStyle());
+  // The trial outline keeps its own colour among the stored outlines.
+  if (TrialOutline && l.IsObject(TrialOutline->hObj()))
+    l.SetObjPenColor(TrialOutline->hObj(), static_cast<TIEColor>(TrialOutlineColor));
   nLM = c.nLM;
   nCurves = c.nCurves;
   ShowReviewState();

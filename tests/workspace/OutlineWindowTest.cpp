@@ -87,6 +87,8 @@ TEST_F(TOutlines, APressInsideADarkDiscTracesItAsTheCoreDoes) {
   EXPECT_EQ(Layer().ObjPenColor(t.hObj()), static_cast<TIEColor>(TrialOutlineColor));
   EXPECT_EQ(Layer().ObjPolylinePointsCount(t.hObj()), static_cast<int>(t.n()) + 1);
   EXPECT_EQ(W->OutlineTool().TrialPoints().size(), t.n() + 1);
+  W->UpdateObjects();
+  EXPECT_EQ(Layer().ObjPenColor(t.hObj()), static_cast<TIEColor>(TrialOutlineColor));
   // A second press replaces the trial outline and its object.
   const int first = t.hObj();
   Click(160, 210);
