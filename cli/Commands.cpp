@@ -53,7 +53,9 @@ const std::vector<TCliCommand>& CliCommands() {
        "stores it in the form chosen with N points or radii (default all; XY points by index\n"
        "steps, or by boundary length with --by-length) and prints an LMK specimen holding it,\n"
        "then area=, perimeter= and centroid= of the traced chain in pixels.\n"
-       "No object found: \"no outline!\" and exit 1.",
+       "No object found: \"no outline!\" and exit 1. A boundary longer than 6000 steps is\n"
+       "cut off and is no closed outline: \"IMAGE: outline cutoff at 6000\", no specimen, no\n"
+       "area, and exit 1.",
        MORVEX_IMAGE_COMMAND(RunTrace),
        "--at X,Y              a bitmap point right of the object (repeatable)\n"
        "--threshold=T         grey level between object and background (default 128)\n"

@@ -147,6 +147,12 @@ int RunTrace(const TCliArgs& args, std::ostream& out, std::ostream& err) {
       rc = 1;
       continue;
     }
+    if (t.CutOff) {
+      // An open chain is no outline: neither stored nor measured as one.
+      err << image << ":" << t.StatusText << "\n";
+      rc = 1;
+      continue;
+    }
     try {
       std::unique_ptr<TOutline> stored = StoredForm(*t.Outline, o, grid.GridHeight(), err);
       if (!stored) {
@@ -166,7 +172,6 @@ int RunTrace(const TCliArgs& args, std::ostream& out, std::ostream& err) {
       rc = 1;
       continue;
     }
-    if (t.CutOff) err << image << ":" << t.StatusText << "\n";
     const TAreaResult area = EnclosedArea(*t.Outline, 0);
     out << "area=" << Num(area.Area, "%.1f") << "\n";
     out << "perimeter=" << Num(ChainPerimeter(*t.Outline, 0).Perimeter, "%.4f") << "\n";

@@ -49,6 +49,8 @@ void TMorvexF::Popup(TPopupKind kind, const TMenuTarget& target) {
     OpenEditMenu(target);
   else if (kind == TPopupKind::Measure)
     PopupAtCursor(MeasurePopupMenu);
+  else
+    OpenOutlineMenu();
 }
 
 void TMorvexF::OpenEditMenu(const TMenuTarget& target) {
@@ -88,17 +90,9 @@ void TMorvexF::OpenEditMenu(const TMenuTarget& target) {
   PopupAtCursor(EditPopupMenu);
 }
 
-TPressResult TMorvexF::PressWithoutTool(Qt::MouseButton button) {
-  // The transitions of the modes whose tools come with their own features.
-  TPressResult r;
-  switch (CurrentMode) {
-    case DrawCVmode:
-      if (button != Qt::LeftButton) SetMode(EditMode);
-      break;
-    default:
-      break;
-  }
-  return r;
+TPressResult TMorvexF::PressWithoutTool(Qt::MouseButton) {
+  // Every mode with mouse work has its tool; a press in any other does nothing.
+  return {};
 }
 
 void TMorvexF::lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,

@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "digitize/CurveTool.h"
 #include "digitize/ImageProfile.h"
 #include "digitize/LandmarkTool.h"
 #include "digitize/ObjectLayer.h"
@@ -14,6 +15,7 @@
 #include "imaging/ImageView.h"
 #include "model/Text.h"
 #include "outline/MeasureTool.h"
+#include "outline/OutlineTool.h"
 #include "platform/Cursors.h"
 #include "platform/FormatSettings.h"
 #include "workspace/ImageToolsWindow.h"
@@ -46,12 +48,6 @@ void TMorvexF::SetProfileOff() {
 
 void TMorvexF::SetStatus(const std::string& text) {
   FileNamePanel->setText(QString::fromStdString(text));
-}
-
-void TMorvexF::DiscardTrialOutline() {
-  if (!TrialOutline) return;
-  lmkPMimage->Layer().RemoveObject(TrialOutline->hObj());
-  TrialOutline.reset();
 }
 
 namespace {
@@ -109,6 +105,10 @@ TTool* TMorvexF::ToolFor(Tmode m) const {
       return FProfileTool.get();
     case PaintMode:
       return FPaintTool.get();
+    case DrawCVmode:
+      return FCurveTool.get();
+    case OutlineMode:
+      return FOutlineTool.get();
     default:
       return nullptr;
   }
@@ -154,24 +154,8 @@ void TMorvexF::SetMode(Tmode m) {
   if (TTool* tool = ToolFor(m)) tool->Enter(m);
   // The modes whose tools come with their own features.
   switch (m) {
-    case DrawCVmode: {
-      v.SetSelectionOptions(0);
+    case DrawCVmode:
       DiscardTrialOutline();
-      v.CancelInteracts();
-      TVectorLayer& l = v.Layer();
-      const int t = TVectorLayer::kTemplate;
-      l.SetObjPenColor(t, static_cast<TIEColor>(CurveColor));
-      l.SetObjPenWidth(t, 1);
-      l.SetObjPenStyle(t, TIEPenStyle::psSolid);
-      l.SetObjBrushStyle(t, TIEBrushStyle::bsClear);
-      l.SetObjBrushColor(t, static_cast<TIEColor>(CurveColor));
-      l.SetObjPolylineClosed(t, ClosecurveMenu->isChecked());
-      l.SetObjID(t, idCurve);
-      break;
-    }
-    case OutlineMode:
-      v.SetMouseInteractVt(0);
-      v.SetSelectionOptions(v.SelectionOptions() & ~iesoMoveable);
       break;
     case PaintMode:
       v.SetMouseInteractVt(0);

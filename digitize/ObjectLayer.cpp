@@ -88,6 +88,19 @@ std::vector<std::optional<Tcoords>> PolylineSourceData(const TIEVObject& o) {
   return out;
 }
 
+bool RemoveRepeatedCurvePoints(TIEVObject& o) {
+  if (o.Points.size() < 2) return false;
+  const std::vector<std::optional<Tcoords>> data = PolylineSourceData(o);
+  std::vector<TIEPoint> kept{o.Points[0]};
+  for (std::size_t i = 1; i < o.Points.size(); ++i) {
+    const bool samePixel = o.Points[i].x == o.Points[i - 1].x && o.Points[i].y == o.Points[i - 1].y;
+    if (!samePixel || data[i]) kept.push_back(o.Points[i]);
+  }
+  if (kept.size() == o.Points.size()) return false;
+  o.Points = std::move(kept);
+  return true;
+}
+
 int AddCurvePolyline(TVectorLayer& layer, const std::vector<TIEPoint>& points, int fontHeight) {
   layer.SetObjFontHeight(TVectorLayer::kTemplate, fontHeight);
   const int h = layer.AddNewObject(idCurve);
@@ -170,13 +183,7 @@ void StyleCurve(TIEVObject& o, const TLayerStyle& s) {
   o.PenStyle = TIEPenStyle::psSolid;
   o.BrushColor = s.CurveColor;
   o.Style = StyleShown;
-  if (o.Points.size() < 2) return;
-  std::vector<Ticoords> pts;
-  pts.reserve(o.Points.size());
-  for (const TIEPoint& p : o.Points) pts.push_back({p.x, p.y});
-  if (!RemoveDuplicateCurvePoints(pts)) return;
-  o.Points.clear();
-  for (const Ticoords& p : pts) o.Points.push_back({p.x, p.y});
+  RemoveRepeatedCurvePoints(o);
 }
 
 void StyleOutline(TIEVObject& o, const TLayerStyle& s) {

@@ -36,6 +36,9 @@ void SetPolylineSource(TVectorLayer& layer, int h, const std::vector<Tcoords>& d
 // For each point of polyline o, the data it was drawn from, when it has not moved; points
 // removed in between are skipped, points added or moved have none.
 std::vector<std::optional<Tcoords>> PolylineSourceData(const TIEVObject& o);
+// Drops each point on the pixel of the point before it, unless it was read from the data
+// file (then it stays as it was read). True when points were dropped.
+bool RemoveRepeatedCurvePoints(TIEVObject& o);
 
 // Adds a curve from bitmap points with the template's pen, brush and closed flag.
 int AddCurvePolyline(TVectorLayer& layer, const std::vector<TIEPoint>& points, int fontHeight);

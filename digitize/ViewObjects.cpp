@@ -69,7 +69,11 @@ void TMorvexF::UpdateObjects() {
   TVectorLayer& l = lmkPMimage->Layer();
   if (l.ObjectsCount() > 0)
     lmkPMimage->SetMaxSelectionDistance(std::min(LMsize, static_cast<int>(LMsize * ZoomFactor)));
+  for (int k = 0; k < l.ObjectsCount(); ++k) RemoveDuplicateCurvePoints(l.GetObjFromIndex(k));
   const TLayerCounts c = RebuildObjectLayer(l, CurrentLayerStyle());
+  // The trial outline keeps its own colour among the stored outlines.
+  if (TrialOutline && l.IsObject(TrialOutline->hObj()))
+    l.SetObjPenColor(TrialOutline->hObj(), static_cast<TIEColor>(TrialOutlineColor));
   nLM = c.nLM;
   nCurves = c.nCurves;
   ShowReviewState();
@@ -230,6 +234,8 @@ void TMorvexF::DeleteoutlineMenuClick() {
       }
   SpecimenChanged = true;
   MarkCaptionChanged("*");
+  nLMPanel->clear();
+  lmkPMimage->viewport()->update();
 }
 
 void TMorvexF::DeleteoutlinepointMenuClick() {
@@ -244,4 +250,6 @@ void TMorvexF::DeleteoutlinepointMenuClick() {
   }
   SpecimenChanged = true;
   MarkCaptionChanged("*");
+  nLMPanel->clear();
+  lmkPMimage->viewport()->update();
 }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "digitize/CurveTool.h"
 #include "digitize/LandmarkTool.h"
 #include "digitize/PaintTool.h"
 #include "digitize/ProfileTool.h"
@@ -26,6 +27,8 @@
 #include "imaging/ImageView.h"
 #include "model/Errors.h"
 #include "outline/MeasureTool.h"
+#include "outline/OutlineTool.h"
+#include "outline/core/Tracer.h"
 #include "platform/Cursors.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -70,6 +73,7 @@ TMorvexF::TMorvexF(QWidget* parent) : QMainWindow(parent) {
   BuildToolBar();
   BuildModeControls();
   BuildPopupMenus();
+  BuildOutlineMenus();
   BuildStatusBar();
   BuildImageView();
   ApplyProgramLook(*this);
@@ -363,17 +367,17 @@ void TMorvexF::BuildPopupMenus() {
   RestoremissingLMMnu =
       item(e, "RestoremissingLMMnu", "Restore missing LM", &TMorvexF::RestoremissingLMMnuClick);
   N15 = separator(e, "N15");
-  // The curve commands arrive with curve editing; until then they are shown but inactive.
-  DeletecurvepointMenu = item(e, "DeletecurvepointMenu", "Delete curve point", nullptr);
-  DeletecurveMenu = item(e, "DeletecurveMenu", "Delete curve", nullptr);
-  ResamplecurveMenu = item(e, "ResamplecurveMenu", "Resample curve", nullptr);
-  CurveAreaMenu = item(e, "CurveAreaMenu", "Curve area", nullptr);
-  SavecurveareaMenu = item(e, "SavecurveareaMenu", "Save curve area", nullptr);
-  CurvelengthMenu = item(e, "CurvelengthMenu", "Curve length", nullptr);
-  SavecurvelengthMenu = item(e, "SavecurvelengthMenu", "Save curve length", nullptr);
-  for (QAction* a : {DeletecurvepointMenu, DeletecurveMenu, ResamplecurveMenu, CurveAreaMenu,
-                     SavecurveareaMenu, CurvelengthMenu, SavecurvelengthMenu})
-    a->setEnabled(false);
+  DeletecurvepointMenu =
+      item(e, "DeletecurvepointMenu", "Delete curve point", &TMorvexF::DeletecurvepointMenuClick);
+  DeletecurveMenu = item(e, "DeletecurveMenu", "Delete curve", &TMorvexF::DeletecurveMenuClick);
+  ResamplecurveMenu =
+      item(e, "ResamplecurveMenu", "Resample curve", &TMorvexF::ResamplecurveMenuClick);
+  CurveAreaMenu = item(e, "CurveAreaMenu", "Curve area", &TMorvexF::CurveAreaMenuClick);
+  SavecurveareaMenu =
+      item(e, "SavecurveareaMenu", "Save curve area", &TMorvexF::SavecurveareaMenuClick);
+  CurvelengthMenu = item(e, "CurvelengthMenu", "Curve length", &TMorvexF::CurvelengthMenuClick);
+  SavecurvelengthMenu =
+      item(e, "SavecurvelengthMenu", "Save curve length", &TMorvexF::SavecurvelengthMenuClick);
   N14 = separator(e, "N14");
   DeleteoutlinepointMenu = item(e, "DeleteoutlinepointMenu", "Delete outline point",
                                 &TMorvexF::DeleteoutlinepointMenuClick);
@@ -418,6 +422,9 @@ void TMorvexF::BuildImageView() {
   FLandmarkTool = std::make_unique<TLandmarkTool>(tools);
   FMeasureTool = std::make_unique<TMeasureTool>(tools);
   FProfileTool = std::make_unique<TProfileTool>(tools, [this](int x, int y) { ProfileAt(x, y); });
+  FCurveTool = std::make_unique<TCurveTool>(
+      tools, [this](const std::string& t) { nLMPanel->setText(QString::fromStdString(t)); });
+  FOutlineTool = std::make_unique<TOutlineTool>(tools, [this] { RestoreThresholdImage(); });
   v.installEventFilter(this);
   v.viewport()->installEventFilter(this);
   nLMPanel->installEventFilter(this);
@@ -765,4 +772,5 @@ void TMorvexF::TemplateMenuClick() {
 
 void TMorvexF::ClockwiseOutlinesMenuClick() {
   Clockwise = ClockwiseOutlinesMenu->isChecked();
+  AddToListing(ClockwiseOptionText(Clockwise));
 }

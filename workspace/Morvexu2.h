@@ -37,6 +37,8 @@ struct TEnhanceResult;
 struct TTransformFrame;
 enum class TFlipDirection;
 enum class TTransformKind;
+class TCurveTool;
+class TOutlineTool;
 struct TReadReport;
 struct TLayerStyle;
 class Tixy;
@@ -111,6 +113,40 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void LabellandmarksMenuClick();
   void DeleteoutlineMenuClick();
   void DeleteoutlinepointMenuClick();
+
+  // ---- curves (digitize/CurveCommands.cpp) ----
+  TCurveTool& CurveTool() { return *FCurveTool; }
+  void DeletecurvepointMenuClick();
+  void DeletecurveMenuClick();
+  void ResamplecurveMenuClick();
+  void CurveAreaMenuClick();
+  void CurvelengthMenuClick();
+  void SavecurveareaMenuClick();
+  void SavecurvelengthMenuClick();
+  double CurveArea(int SelObj);
+  double CurveLength(int SelObj);
+  // Drops repeated neighbouring points of curve hobj; points read from the data file are kept.
+  void RemoveDuplicateCurvePoints(int hobj);
+  double LastCurveArea = 0;
+  double LastCurveLength = 0;
+  int ResampleCount = 0;
+
+  // ---- outlines (outline/OutlineMenu.cpp) ----
+  TOutlineTool& OutlineTool() { return *FOutlineTool; }
+  // Traces from a press at bitmap point (xMouse, yMouse) into the trial outline.
+  void contour(int xMouse, int yMouse);
+  void DiscardTrialOutline();
+  void DiscardTrialOutlineMenuClick();
+  // Draws the traced points as an outline object of ID OutlineType; -1 without trial points.
+  int ConvertTrialOutlineToActual(int OutlineType);
+  void SaveasChainMenuClick();
+  void SaveasXYmenuClick();
+  void SaveasradiiMenuClick();
+  void SaveasradiiXYMenuClick();
+  void EnclosedareaMenuClick();
+  void PerimeterMenuClick();
+  void ViewthresholdMenuClick();
+  void RefreshDisplayMenuClick();
 
   // ---- landmarks and the mouse ----
   void lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,
@@ -292,6 +328,20 @@ class TMorvexF : public QMainWindow, private TToolContext {
   // Measurement context menu.
   QMenu* MeasurePopupMenu = nullptr;
   QAction* DeleteobjectMenu = nullptr;
+  // Outline context menu.
+  QMenu* OutlinePopupMenu = nullptr;
+  QAction* SaveasXYmenu = nullptr;
+  QAction* SaveasChainMenu = nullptr;
+  QAction* SaveasradiiXYMenu = nullptr;
+  QAction* SaveasradiiMenu = nullptr;
+  QAction* DiscardTrialOutlineMenu = nullptr;
+  QAction* EnclosedareaMenu = nullptr;
+  QAction* PerimeterMenu = nullptr;
+  QAction* ViewthresholdMenu = nullptr;
+  QAction* RefreshDisplayMenu = nullptr;
+  QAction* OutlineEditmodeMenu = nullptr;
+  // "Refresh display" of the Options menu.
+  QAction* RefreshDisplayOptionsMenu = nullptr;
   // View menu.
   QAction* ViewlistingMenu = nullptr;
   // Options menu.
@@ -380,7 +430,13 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void BuildImageView();
   void SetModeButtons(QToolButton* down);
   void RestoreModeChecks();
-  void DiscardTrialOutline();
+  void BuildOutlineMenus();
+  void OpenOutlineMenu();
+  // Asks before a trace that did not close is stored as an outline.
+  bool AcceptOpenTrialOutline();
+  // The trial outline's saved entry joins OutlineList; the commands' common end.
+  void KeepSavedOutline(std::unique_ptr<TOutline> entry, int hobj);
+  void SaveRadii(bool xy);
   TLayerStyle CurrentLayerStyle() const;
   void SetProfileOff();
   void SetStatus(const std::string& text) override;
@@ -449,6 +505,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QToolButton* FModeDown = nullptr;  // the mode button SetMode last set down
   std::unique_ptr<TLandmarkTool> FLandmarkTool;
   std::unique_ptr<TMeasureTool> FMeasureTool;
+  std::unique_ptr<TCurveTool> FCurveTool;
+  std::unique_ptr<TOutlineTool> FOutlineTool;
   TMenuTarget FMenuTarget;
   std::string FImageSaveName;               // the Save image command's own name
   std::string FScanDevice;                  // the scanner chosen, by its SANE name

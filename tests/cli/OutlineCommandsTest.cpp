@@ -186,6 +186,23 @@ TEST_F(OutlineCommands, TraceReproducesTheExampleChain) {
   for (std::uint32_t i = 1; i <= got.n(); ++i) ASSERT_EQ(got.geti(i), expected.geti(i)) << i;
 }
 
+TEST_F(OutlineCommands, ACutOffTraceIsAFailureWithoutArea) {
+  // The boundary of a 1900 x 1400 block is longer than the tracer's 6000 codes.
+  const std::string png = BlockPng(File("big.png"), 2000, 1500, 50, 50, 1900, 1400);
+  const TRun r = Cli({"trace", png, "--at", "1000,700"});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Err, png + ": outline cutoff at 6000\n");
+  EXPECT_EQ(r.Out.find("area="), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Out.find("CHAIN="), std::string::npos) << r.Out;
+}
+
+TEST_F(OutlineCommands, APressOnTheBottomRowFindsNoOutline) {
+  const std::string png = BlockPng(File("low.png"), 20, 10, 5, 5, 10, 5);
+  const TRun r = Cli({"trace", png, "--at", "10,10"});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Err, "no outline!\n");
+}
+
 #endif
 
 }  // namespace
