@@ -70,6 +70,7 @@ TMorvexF::TMorvexF(QWidget* parent) : QMainWindow(parent) {
   BuildPopupMenus();
   BuildStatusBar();
   BuildImageView();
+  BuildMeasureMenu();
   ApplyProgramLook(*this);
   MorvexF = this;
   SetApplicationMainWindow(this);
@@ -364,8 +365,6 @@ void TMorvexF::BuildPopupMenus() {
   CancelMenu = item(e, "CancelMenu", "Cancel", nullptr);
 
   MeasurePopupMenu = menu("MeasurePopupMenu");
-  DeleteobjectMenu =
-      item(MeasurePopupMenu, "DeleteobjectMenu", "Delete object", &TMorvexF::DeleteobjectMenuClick);
 }
 
 void TMorvexF::BuildImageView() {
@@ -384,6 +383,7 @@ void TMorvexF::BuildImageView() {
   connect(&v, &TImageView::ObjectMoveResize, this, Guarded(&TMorvexF::lmkPMimageObjectMoveResize));
   connect(&v, &TImageView::ObjectClick, this, Guarded(&TMorvexF::lmkPMimageObjectClick));
   connect(&v, &TImageView::ObjectDblClick, this, Guarded(&TMorvexF::lmkPMimageObjectDblClick));
+  connect(&v, &TImageView::NewObject, this, Guarded(&TMorvexF::lmkPMimageNewObject));
   TToolContext& tools = *this;
   FLandmarkTool = std::make_unique<TLandmarkTool>(tools);
   FMeasureTool = std::make_unique<TMeasureTool>(tools);

@@ -4,6 +4,8 @@
 // the mouse and the object layer).
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,6 +32,7 @@ class TlmkLstF;
 class TOutline;
 class TLandmarkTool;
 class TMeasureTool;
+class TMeasurePage;
 struct TReadReport;
 struct TLayerStyle;
 class Tixy;
@@ -104,6 +107,24 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void LabellandmarksMenuClick();
   void DeleteoutlineMenuClick();
   void DeleteoutlinepointMenuClick();
+
+  // ---- scale, lengths and angles; the specimen information ----
+  void AddtolistingMenuClick();
+  void AddalltolistingMenuClick();
+  void AddasvariableMenuClick();
+  void RefreshdisplayMnuClick();
+  void Specimeninfo1Click();
+  // Alt+S: the Measure page.
+  void OpenMeasurePage();
+  void lmkPMimageNewObject(int hobj);
+  // The measurement a page command acts on: the one under the pointer, else the one drawn last.
+  int MeasureTarget() const;
+  void AddMeasureToListing(int hobj);
+  // Offers the measurement as a variable in the add-variable dialog (at `at` when given).
+  void AddMeasureAsVariable(int hobj, std::optional<QPoint> at);
+  // The Measure page registers itself; it is reached through this while it exists.
+  void SetMeasurePage(TMeasurePage* page);
+  TMeasurePage* MeasurePage() const;
 
   // ---- landmarks and the mouse ----
   void lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,
@@ -245,6 +266,11 @@ class TMorvexF : public QMainWindow, private TToolContext {
   // Measurement context menu.
   QMenu* MeasurePopupMenu = nullptr;
   QAction* DeleteobjectMenu = nullptr;
+  QAction* AddtolistingMenu = nullptr;
+  QAction* AddalltolistingMenu = nullptr;
+  QAction* AddasvariableMenu = nullptr;
+  QAction* RefreshdisplayMnu = nullptr;
+  QAction* Specimeninfo1 = nullptr;
   // View menu.
   QAction* ViewlistingMenu = nullptr;
   // Options menu.
@@ -403,4 +429,14 @@ class TMorvexF : public QMainWindow, private TToolContext {
   std::set<const TSpecimen*> FUnreviewed;
   bool FImageNamesAbsolute = false;  // a new data set from images, not yet saved
   class TPredictDialogF* FPredictDialog = nullptr;
+  // Scale and measurement (outline/MeasureCommands.cpp).
+  void BuildMeasureMenu();
+  // The information window while it is open, else nullptr.
+  class TlmkInfoF* OpenInfoWindow() const;
+  // What the information window adds to storing and showing a specimen.
+  void StoreInfoEdits();
+  void ShowSpecimenInfo();
+  QPointer<TMeasurePage> FMeasurePage;
+  QPointer<QWidget> FMeasureWindow;  // the page's own tool window
+  QPoint FMeasureMenuPos;            // where the measurement menu opened
 };
