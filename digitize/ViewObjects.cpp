@@ -115,6 +115,8 @@ void TMorvexF::lmkPMimageObjectOver(int hobj) {
     if (edit) lmkPMimage->SetMouseInteractVt(miEditPolyline);
     return;
   }
+  // Selected by pointing, a length or angle shows its grips so that its ends can be dragged.
+  if (edit && (id == idMeasureLine || id == idAngle)) lmkPMimageSelectObject();
   if (FMeasurePage && id == idMeasureLine)
     FMeasurePage->ShowMeasurement(
         Format(" %0.2f %s ", {LineLengthPixels(l, hobj) * Scale, LengthUnitText(Scale, Units)}));

@@ -51,7 +51,7 @@ void TMorvexF::BuildMeasureMenu() {
 
   // The specimen's ID, comment and variables.
   for (QMenu* m : menuBar()->findChildren<QMenu*>())
-    if (m->title() == "&Specimen") {
+    if (m->title() == "Spe&cimen") {
       Specimeninfo1 = m->addAction("Specimen info...");
       Specimeninfo1->setObjectName("Specimeninfo1");
       connect(Specimeninfo1, &QAction::triggered, this, Guarded(&TMorvexF::Specimeninfo1Click));
@@ -201,7 +201,8 @@ TlmkInfoF* TMorvexF::OpenInfoWindow() const {
 
 void TMorvexF::Specimeninfo1Click() {
   auto* info = qobject_cast<TlmkInfoF*>(lmkInfoF.data());
-  if (!info) {
+  // A window closed a moment ago is on its way out; a new one takes its place.
+  if (!info || !info->isVisible()) {
     auto made = std::make_unique<TlmkInfoF>(this);
     made->setAttribute(Qt::WA_DeleteOnClose);
     info = made.release();  // frees itself when closed; lmkInfoF clears then

@@ -131,7 +131,8 @@ void TMorvexF::BuildMenus() {
   CopyimageMenu = item(edit, "CopyimageMenu", "Copy image", &TMorvexF::CopyimageMenuClick);
   CopyScreenMenu = item(edit, "CopyScreenMenu", "Copy screen", &TMorvexF::CopyScreenMenuClick);
 
-  QMenu* specimen = menuBar()->addMenu("&Specimen");
+  // Alt+S is the Measure page's key, so the menu answers to Alt+C.
+  QMenu* specimen = menuBar()->addMenu("Spe&cimen");
   NextMenu = item(specimen, "NextMenu", "&Next ", &TMorvexF::RightSBClick);
   PreviousMenu = item(specimen, "PreviousMenu", "&Previous", &TMorvexF::LeftSBClick);
   GotoMenu = item(specimen, "GotoMenu", "&Go to specimen ...", &TMorvexF::GotoMenuClick);
