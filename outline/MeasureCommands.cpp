@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "digitize/ObjectLayer.h"
 #include "imaging/ImageView.h"
@@ -185,6 +187,15 @@ void TMorvexF::OpenMeasurePage() {
     auto layout = std::make_unique<QVBoxLayout>();
     layout->addWidget(std::make_unique<TMeasurePage>(*this, w.get()).release());
     w->setLayout(layout.release());
+    w->adjustSize();
+    // Beside the main window, not over the image where the lines are drawn.
+    QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+    if (const QScreen* screen = this->screen()) {
+      const QRect free = screen->availableGeometry();
+      at.setX(std::max(free.left(), std::min(at.x(), free.right() - w->width())));
+      at.setY(std::max(free.top(), std::min(at.y(), free.bottom() - w->height())));
+    }
+    w->move(at);
     FMeasureWindow = w.release();  // the main window owns it; it frees itself when closed
   }
   FMeasurePage->Refresh();

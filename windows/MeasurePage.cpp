@@ -44,6 +44,8 @@ TMeasurePage::TMeasurePage(TMorvexF& main, QWidget* parent) : QWidget(parent), F
   setObjectName("MeasurePage");
   auto outer = std::make_unique<QVBoxLayout>();
 
+  // The keys avoid the letters of the main window's menus and keys (Alt+S, Alt+N, Alt+P),
+  // which a tool window shares.
   auto scale = std::make_unique<QGroupBox>("Scale factor");
   auto scaleForm = std::make_unique<QFormLayout>();
   auto length = std::make_unique<QLineEdit>("1");
@@ -61,14 +63,16 @@ TMeasurePage::TMeasurePage(TMorvexF& main, QWidget* parent) : QWidget(parent), F
   auto lengthRow = std::make_unique<QHBoxLayout>();
   lengthRow->addWidget(length.release());
   lengthRow->addWidget(units.release());
-  scaleForm->addRow("Reference length:", lengthRow.release());
+  auto lengthLabel = std::make_unique<QLabel>("Reference len&gth:");
+  lengthLabel->setBuddy(ReferenceLengthEdit);
+  scaleForm->addRow(lengthLabel.release(), lengthRow.release());
   auto scaleButtons = std::make_unique<QHBoxLayout>();
-  SetScaleBtn = AddButton(*scaleButtons, "SetScaleBtn", "Set scale");
+  SetScaleBtn = AddButton(*scaleButtons, "SetScaleBtn", "Se&t scale");
   SetScaleBtn->setToolTip("Measure known distance");
-  ScaleOKbtn = AddButton(*scaleButtons, "ScaleOKbtn", "OK");
+  ScaleOKbtn = AddButton(*scaleButtons, "ScaleOKbtn", "O&K");
   ScaleOKbtn->setToolTip("Accept the reference line");
   ScaleOKbtn->setEnabled(false);
-  ClearRulerBtn = AddButton(*scaleButtons, "ClearRulerBtn", "Clear");
+  ClearRulerBtn = AddButton(*scaleButtons, "ClearRulerBtn", "Cle&ar");
   ClearRulerBtn->setToolTip("Clear scale, use pixels");
   ClearRulerBtn->setAccessibleName("Clear scale");
   scaleForm->addRow(scaleButtons.release());
@@ -83,13 +87,13 @@ TMeasurePage::TMeasurePage(TMorvexF& main, QWidget* parent) : QWidget(parent), F
   MeasurePanel->setText("");
   MeasurePanel->setToolTip("Measured length");
   auto measureButtons = std::make_unique<QHBoxLayout>();
-  AddToListingBtn = AddButton(*measureButtons, "AddToListingBtn", "Add to listing");
-  AddToVariablesBtn = AddButton(*measureButtons, "AddToVariablesBtn", "Add variable");
-  MeasureClearBtn = AddButton(*measureButtons, "MeasureClearBtn", "Clear");
+  AddToListingBtn = AddButton(*measureButtons, "AddToListingBtn", "Add to l&isting");
+  AddToVariablesBtn = AddButton(*measureButtons, "AddToVariablesBtn", "Add varia&ble");
+  MeasureClearBtn = AddButton(*measureButtons, "MeasureClearBtn", "Clea&r");
   MeasureClearBtn->setToolTip("Remove measurment");
   MeasureClearBtn->setAccessibleName("Clear measurement");
   measureForm->addRow(measureButtons.release());
-  auto labels = std::make_unique<QCheckBox>("Label lines?");
+  auto labels = std::make_unique<QCheckBox>("&Label lines?");
   labels->setObjectName("LabelLinesCB");
   labels->setChecked(LabelLines);
   LabelLinesCB = labels.get();

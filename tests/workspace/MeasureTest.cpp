@@ -495,17 +495,65 @@ TEST_F(TMeasure, InformationWindowEditsAreSavedAndCancelKeepsTheOldID) {
   EXPECT_EQ(back.Items(1)->Variables(), "a=1 b=2");
 }
 
-TEST_F(TMeasure, EveryPageControlHasAName) {
+TEST_F(TMeasure, EveryControlHasAName) {
   OpenPlain();
-  TMeasurePage& p = Page();
-  for (QWidget* w : p.findChildren<QWidget*>()) {
-    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) &&
-        !qobject_cast<QComboBox*>(w))
-      continue;
-    const auto* b = qobject_cast<QAbstractButton*>(w);
-    const bool named = !w->accessibleName().isEmpty() || (b && !b->text().isEmpty());
-    EXPECT_TRUE(named) << w->objectName().toStdString();
+  W->Specimeninfo1->trigger();
+  TAddVariableF dialog(W.get());
+  std::vector<QWidget*> windows = {&Page(), lmkInfoF.data(), &dialog};
+  for (QWidget* window : windows) {
+    ASSERT_NE(window, nullptr);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) &&
+          !qobject_cast<QComboBox*>(w))
+        continue;
+      const auto* b = qobject_cast<QAbstractButton*>(w);
+      const bool named = !w->accessibleName().isEmpty() || (b && !b->text().isEmpty());
+      EXPECT_TRUE(named) << w->objectName().toStdString();
+    }
   }
+}
+
+TEST_F(TMeasure, EditModeAfterTheMeasureModesPutsNothing) {
+  OpenPlain();
+  for (QToolButton* mode : {W->AngleModeSB, W->MeasureModeSB}) {
+    mode->click();
+    W->EditModeSB->click();
+    Click(300, 250);
+    Click(320, 260);
+    Click(340, 250);
+    EXPECT_TRUE(Objects(idAngle).empty()) << mode->objectName().toStdString();
+    EXPECT_TRUE(Objects(idMeasureLine).empty()) << mode->objectName().toStdString();
+  }
+}
+
+TEST_F(TMeasure, ThePageShowsTheScaleOfTheSpecimenOnScreen) {
+  // Without a specimen the commands that need one wait for it.
+  TMeasurePage& p = Page();
+  EXPECT_FALSE(p.SetScaleBtn->isEnabled());
+  EXPECT_FALSE(p.AddToVariablesBtn->isEnabled());
+  Open(CopyExamples());
+  EXPECT_TRUE(p.SetScaleBtn->isEnabled());
+  EXPECT_TRUE(p.AddToVariablesBtn->isEnabled());
+  EXPECT_EQ(p.ScaleFactorPanel->text().toStdString(), "0.050000");
+  Scale = 1;
+  Page();
+  EXPECT_DOUBLE_EQ(Scale, 0.05);
+  EXPECT_EQ(p.ScaleFactorPanel->text().toStdString(), "  0.05000");
+  EXPECT_EQ(p.UnitsCombo->currentIndex(), Units);
+  EXPECT_EQ(p.UnitsCombo->count(), kUnitCount);
+}
+
+TEST_F(TMeasure, MainWindowKeysKeepTheirMeaningWhileThePageIsOpen) {
+  Open(TwoSpecimens());
+  TMeasurePage& p = Page();
+  const bool labels = p.LabelLinesCB->isChecked();
+  QTest::keyClick(W.get(), Qt::Key_N, Qt::AltModifier);
+  EXPECT_EQ(CurrentSpecimen, 2);
+  EXPECT_EQ(p.LabelLinesCB->isChecked(), labels);
+  QTest::keyClick(W.get(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(CurrentMode, EditMode) << "Alt+S opens the page; it sets no scale";
+  QTest::keyClick(W.get(), Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(CurrentSpecimen, 1);
 }
 
 }  // namespace
