@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCursor>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -62,6 +63,7 @@ class TMeasure : public TDigitizeFixture {
     Type(p.ReferenceLengthEdit, length);
     QTest::mouseClick(p.ScaleOKbtn, Qt::LeftButton);
   }
+  QPoint FDialogPos;  // where the add-variable dialog showed last
   std::vector<int> Objects(int id) {
     std::vector<int> found;
     for (int k = 0; k < Layer().ObjectsCount(); ++k)
@@ -90,6 +92,7 @@ class TMeasure : public TDigitizeFixture {
         return;
       }
       offered = d->NewVariableEdit->text().toStdString();
+      FDialogPos = d->pos();
       EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
       if (typed) d->NewVariableEdit->setText(QString::fromStdString(*typed));
       QTest::mouseClick(ok ? d->OKbtn : d->CancelBtn, Qt::LeftButton);
@@ -363,6 +366,7 @@ TEST_F(TMeasure, MeasurementMenuAddsToTheListingAndAsVariable) {
   W->MeasureModeSB->click();
   Move(150, 100);
   ASSERT_EQ(OverObject, line);
+  QCursor::setPos(300, 200);
   Click(150, 100, Qt::RightButton);
   ASSERT_TRUE(W->MeasurePopupMenu->isVisible());
   std::vector<std::string> items;
@@ -378,6 +382,7 @@ TEST_F(TMeasure, MeasurementMenuAddsToTheListingAndAsVariable) {
   EXPECT_EQ(nVariables, n + 1);
 
   EXPECT_EQ(AnswerAddVariable([&] { W->AddasvariableMenu->trigger(); }, true), "M2=3.00");
+  EXPECT_EQ(FDialogPos, QCursor::pos()) << "where the menu opened";
   EXPECT_EQ(p.MeasurePanel->text().toStdString(), "3.00");
   EXPECT_EQ(nVariables, n + 1) << "counted already";
   EXPECT_EQ(SpecimenVariables, "M2=3.00");
@@ -554,6 +559,21 @@ TEST_F(TMeasure, MainWindowKeysKeepTheirMeaningWhileThePageIsOpen) {
   EXPECT_EQ(CurrentMode, EditMode) << "Alt+S opens the page; it sets no scale";
   QTest::keyClick(W.get(), Qt::Key_P, Qt::AltModifier);
   EXPECT_EQ(CurrentSpecimen, 1);
+}
+
+TEST_F(TMeasure, RefreshDisplayClearsTheMeasurements) {
+  OpenPlain();
+  Measure(10, 10, 60, 10);
+  W->AngleModeSB->click();
+  Line(100, 100, 150, 100);
+  Click(150, 150);
+  ASSERT_EQ(Objects(idMeasureLine).size(), 1u);
+  ASSERT_EQ(Objects(idAngle).size(), 1u);
+  const int markers = int(Markers().size());
+  W->RefreshdisplayMnu->trigger();
+  EXPECT_TRUE(Objects(idMeasureLine).empty());
+  EXPECT_TRUE(Objects(idAngle).empty());
+  EXPECT_EQ(int(Markers().size()), markers);
 }
 
 }  // namespace
