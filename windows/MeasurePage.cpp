@@ -34,6 +34,8 @@ QLineEdit* Panel(const char* name, const char* caption, QFormLayout& form) {
   return e;
 }
 
+const char* const kNoMeasurement = "No measurement: draw a length or point at one";
+
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
@@ -246,11 +248,19 @@ void TMeasurePage::ClearRulerBtnClick() {
 }
 
 void TMeasurePage::AddToListingBtnClick() {
-  FMain.AddMeasureToListing(FMain.MeasureTarget());
+  const int h = FMain.MeasureTarget();
+  if (h < 0)
+    FMain.FileNamePanel->setText(kNoMeasurement);
+  else
+    FMain.AddMeasureToListing(h);
 }
 
 void TMeasurePage::AddToVariablesBtnClick() {
-  FMain.AddMeasureAsVariable(FMain.MeasureTarget(), std::nullopt);
+  const int h = FMain.MeasureTarget();
+  if (h < 0)
+    FMain.FileNamePanel->setText(kNoMeasurement);
+  else
+    FMain.AddMeasureAsVariable(h, std::nullopt);
 }
 
 void TMeasurePage::MeasureClearBtnClick() {

@@ -237,6 +237,10 @@ TEST_F(TMeasure, MeasurementsShareANumberUntilOneIsCounted) {
   OpenPlain();
   TMeasurePage& p = Page();
   const int n = nVariables;
+  // Nothing drawn yet: the buttons say so and count nothing.
+  QTest::mouseClick(p.AddToListingBtn, Qt::LeftButton);
+  EXPECT_EQ(Text(W->FileNamePanel), "No measurement: draw a length or point at one");
+  EXPECT_EQ(nVariables, n);
   EXPECT_EQ(Measure(10, 10, 60, 10).substr(0, 3), Format("M%d=", {n + 1}));
   EXPECT_EQ(Measure(10, 30, 60, 30).substr(0, 3), Format("M%d=", {n + 1}));
   // Adding it to the listing counts it; the next one takes the next number.
