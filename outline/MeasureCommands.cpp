@@ -60,6 +60,19 @@ void TMorvexF::BuildMeasureMenu() {
       break;
     }
 
+  // Commands on one measurement wait for one under the pointer.
+  connect(MeasurePopupMenu, &QMenu::aboutToShow, this, [this] {
+    const TVectorLayer& l = lmkPMimage->Layer();
+    auto measurement = [&](int h) {
+      return h >= 0 && l.IsObject(h) && (l.ObjID(h) == idMeasureLine || l.ObjID(h) == idAngle);
+    };
+    const bool one = measurement(FMenuTarget.Object);
+    for (QAction* a : {AddtolistingMenu, AddasvariableMenu, DeleteobjectMenu}) a->setEnabled(one);
+    bool any = false;
+    for (int k = 0; k < l.ObjectsCount() && !any; ++k) any = measurement(l.GetObjFromIndex(k));
+    AddalltolistingMenu->setEnabled(any);
+  });
+
   FMeasureTool->OnMeasureText = [this](const std::string& text) {
     if (FMeasurePage) FMeasurePage->ShowMeasurement(text);
   };

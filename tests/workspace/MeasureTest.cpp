@@ -289,6 +289,7 @@ TEST_F(TMeasure, ARelabelledLineKeepsItsTextUpToTheEqualsSign) {
   W->SetMode(EditMode);
   Move(150, 100);
   ASSERT_TRUE(Layer().IsSelObject(h));
+  EXPECT_EQ(p.MeasurePanel->text().toStdString(), " 5.00 cm ") << "the length pointed at";
   QTest::mousePress(View().viewport(), Qt::LeftButton, {}, Scr(200, 100));
   QTest::mouseMove(View().viewport(), Scr(300, 100));
   QTest::mouseRelease(View().viewport(), Qt::LeftButton, {}, Scr(300, 100));
@@ -366,6 +367,17 @@ TEST_F(TMeasure, MeasurementMenuAddsToTheListingAndAsVariable) {
   Click(200, 250);
   const int angle = Objects(idAngle).at(0);
 
+  // Over nothing, the commands on one measurement wait.
+  W->AngleModeSB->click();
+  Move(380, 20);
+  Click(380, 20, Qt::RightButton);
+  ASSERT_TRUE(W->MeasurePopupMenu->isVisible());
+  EXPECT_FALSE(W->AddtolistingMenu->isEnabled());
+  EXPECT_FALSE(W->AddasvariableMenu->isEnabled());
+  EXPECT_FALSE(W->DeleteobjectMenu->isEnabled());
+  EXPECT_TRUE(W->AddalltolistingMenu->isEnabled());
+  W->MeasurePopupMenu->hide();
+
   // The menu opens over the line with a right press in measure mode.
   W->MeasureModeSB->click();
   Move(150, 100);
@@ -373,6 +385,8 @@ TEST_F(TMeasure, MeasurementMenuAddsToTheListingAndAsVariable) {
   QCursor::setPos(300, 200);
   Click(150, 100, Qt::RightButton);
   ASSERT_TRUE(W->MeasurePopupMenu->isVisible());
+  EXPECT_TRUE(W->AddtolistingMenu->isEnabled());
+  EXPECT_TRUE(W->AddasvariableMenu->isEnabled());
   std::vector<std::string> items;
   for (QAction* a : W->MeasurePopupMenu->actions())
     if (!a->isSeparator()) items.push_back(a->text().toStdString());
