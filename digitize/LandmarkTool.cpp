@@ -11,7 +11,8 @@ void TLandmarkTool::Enter(Tmode m) {
     v.SetSelectionOptions(0);
   } else if (m == EditMode) {
     v.CancelInteracts();
-    v.SetMouseInteractVt(v.MouseInteractVt() | miObjectSelect);
+    // Lines and angles are put only in their own modes.
+    v.SetMouseInteractVt((v.MouseInteractVt() & ~(miPutLine | miPutAngle)) | miObjectSelect);
     v.SetSelectionOptions(v.SelectionOptions() | iesoMoveable);
   }
 }

@@ -47,10 +47,12 @@ void TMorvexF::Popup(TPopupKind kind, const TMenuTarget& target) {
   FMenuTarget = target;
   if (kind == TPopupKind::Edit)
     OpenEditMenu(target);
-  else if (kind == TPopupKind::Measure)
+  else if (kind == TPopupKind::Measure) {
+    FMeasureMenuPos = QCursor::pos();
     PopupAtCursor(MeasurePopupMenu);
-  else
+  } else {
     OpenOutlineMenu();
+  }
 }
 
 void TMorvexF::OpenEditMenu(const TMenuTarget& target) {
@@ -208,6 +210,10 @@ bool TMorvexF::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
   if (Key == Qt::Key_Right || Key == Qt::Key_Space || (alt && Key == Qt::Key_N)) {
     if (!RightSB->isEnabled()) return false;
     RightSBClick();
+    return true;
+  }
+  if (alt && Key == Qt::Key_S) {
+    OpenMeasurePage();
     return true;
   }
   if (Key == Qt::Key_Left || (alt && Key == Qt::Key_P)) {

@@ -9,6 +9,7 @@
 #include "outline/MeasureTool.h"
 #include "outline/core/OutlineConvert.h"
 #include "platform/FormatSettings.h"
+#include "windows/MeasurePage.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
 
@@ -134,7 +135,13 @@ void TMorvexF::lmkPMimageObjectOver(int hobj) {
     if (edit) lmkPMimage->SetMouseInteractVt(miEditPolyline);
     return;
   }
-  // Lengths and angles show in the image tools window, which comes with its feature.
+  // Selected by pointing, a length or angle shows its grips so that its ends can be dragged.
+  if (edit && (id == idMeasureLine || id == idAngle)) lmkPMimageSelectObject();
+  if (FMeasurePage && id == idMeasureLine)
+    FMeasurePage->ShowMeasurement(
+        Format(" %0.2f %s ", {LineLengthPixels(l, hobj) * Scale, LengthUnitText(Scale, Units)}));
+  else if (FMeasurePage && id == idAngle)
+    FMeasurePage->ShowMeasurement(Format(" %0.2f°", {l.GetAngleValue(hobj)}));
   if (edit) lmkPMimage->SetMouseInteractVt(miObjectSelect);
 }
 

@@ -498,6 +498,7 @@ bool TMorvexF::LoadSpecimen(int i) {
   SpecimenVariables = Trim(specimen.Variables());
   MeasureCounted = false;
   nVariables = CountWords(SpecimenVariables);
+  ShowSpecimenInfo();
   SetMode(EditMode);
   UpdateObjects();
   ShowReviewState();
@@ -591,6 +592,7 @@ bool TMorvexF::PutSpecimen(int Current) {
     }
     specimen.SetXYZ(std::move(xyz));
   }
+  StoreInfoEdits();
   specimen.SetID(SpecimenID);
   specimen.SetComment(SpecimenComment);
   specimen.SetVariables(SpecimenVariables);

@@ -76,6 +76,7 @@ TMorvexF::TMorvexF(QWidget* parent) : QMainWindow(parent) {
   BuildOutlineMenus();
   BuildStatusBar();
   BuildImageView();
+  BuildMeasureMenu();
   ApplyProgramLook(*this);
   MorvexF = this;
   SetApplicationMainWindow(this);
@@ -140,7 +141,8 @@ void TMorvexF::BuildMenus() {
   CopyimageMenu = item(edit, "CopyimageMenu", "Copy image", &TMorvexF::CopyimageMenuClick);
   CopyScreenMenu = item(edit, "CopyScreenMenu", "Copy screen", &TMorvexF::CopyScreenMenuClick);
 
-  QMenu* specimen = menuBar()->addMenu("&Specimen");
+  // Alt+S is the Measure page's key, so the menu answers to Alt+C.
+  QMenu* specimen = menuBar()->addMenu("Spe&cimen");
   NextMenu = item(specimen, "NextMenu", "&Next ", &TMorvexF::RightSBClick);
   PreviousMenu = item(specimen, "PreviousMenu", "&Previous", &TMorvexF::LeftSBClick);
   GotoMenu = item(specimen, "GotoMenu", "&Go to specimen ...", &TMorvexF::GotoMenuClick);
@@ -389,8 +391,6 @@ void TMorvexF::BuildPopupMenus() {
   CancelMenu = item(e, "CancelMenu", "Cancel", nullptr);
 
   MeasurePopupMenu = menu("MeasurePopupMenu");
-  DeleteobjectMenu =
-      item(MeasurePopupMenu, "DeleteobjectMenu", "Delete object", &TMorvexF::DeleteobjectMenuClick);
 }
 
 void TMorvexF::BuildImageView() {
@@ -413,6 +413,7 @@ void TMorvexF::BuildImageView() {
           Qt::DirectConnection);
   connect(&v, &TImageView::ZoomOut, this, Guarded(&TMorvexF::lmkPMimageZoomOut),
           Qt::DirectConnection);
+  connect(&v, &TImageView::NewObject, this, Guarded(&TMorvexF::lmkPMimageNewObject));
   TToolContext& tools = *this;
   FPaintTool = std::make_unique<TPaintTool>(tools, [this] {
     // A stroke is drawn on the real image and is one step of its own.

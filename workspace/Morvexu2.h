@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 #include <deque>
+#include <QPoint>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,6 +41,7 @@ enum class TFlipDirection;
 enum class TTransformKind;
 class TCurveTool;
 class TOutlineTool;
+class TMeasurePage;
 struct TReadReport;
 struct TLayerStyle;
 class Tixy;
@@ -147,6 +150,23 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void PerimeterMenuClick();
   void ViewthresholdMenuClick();
   void RefreshDisplayMenuClick();
+  // ---- scale, lengths and angles; the specimen information ----
+  void AddtolistingMenuClick();
+  void AddalltolistingMenuClick();
+  void AddasvariableMenuClick();
+  void RefreshdisplayMnuClick();
+  void Specimeninfo1Click();
+  // Alt+S: the Measure page.
+  void OpenMeasurePage();
+  void lmkPMimageNewObject(int hobj);
+  // The measurement a page command acts on: the one under the pointer, else the one drawn last.
+  int MeasureTarget() const;
+  void AddMeasureToListing(int hobj);
+  // Offers the measurement as a variable in the add-variable dialog (at `at` when given).
+  void AddMeasureAsVariable(int hobj, std::optional<QPoint> at);
+  // The Measure page registers itself; it is reached through this while it exists.
+  void SetMeasurePage(TMeasurePage* page);
+  TMeasurePage* MeasurePage() const;
 
   // ---- landmarks and the mouse ----
   void lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,
@@ -342,6 +362,11 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QAction* OutlineEditmodeMenu = nullptr;
   // "Refresh display" of the Options menu.
   QAction* RefreshDisplayOptionsMenu = nullptr;
+  QAction* AddtolistingMenu = nullptr;
+  QAction* AddalltolistingMenu = nullptr;
+  QAction* AddasvariableMenu = nullptr;
+  QAction* RefreshdisplayMnu = nullptr;
+  QAction* Specimeninfo1 = nullptr;
   // View menu.
   QAction* ViewlistingMenu = nullptr;
   // Options menu.
@@ -540,4 +565,14 @@ class TMorvexF : public QMainWindow, private TToolContext {
   // The window's own zoom keys (Ctrl+Plus, Ctrl+Minus, Ctrl+0); true when key was one.
   bool ZoomKey(int key, Qt::KeyboardModifiers mods);
   std::unique_ptr<TPaintTool> FPaintTool;
+  // Scale and measurement (outline/MeasureCommands.cpp).
+  void BuildMeasureMenu();
+  // The information window while it is open, else nullptr.
+  class TlmkInfoF* OpenInfoWindow() const;
+  // What the information window adds to storing and showing a specimen.
+  void StoreInfoEdits();
+  void ShowSpecimenInfo();
+  QPointer<TMeasurePage> FMeasurePage;
+  QPointer<QWidget> FMeasureWindow;  // the page's own tool window
+  QPoint FMeasureMenuPos;            // where the measurement menu opened
 };

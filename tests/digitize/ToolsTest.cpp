@@ -231,4 +231,96 @@ TEST(PaintTool, ARightPressGoesBackToEditMode) {
   EXPECT_FALSE(ctx.FScreen.ImageChanged);
 }
 
+TEST(MeasureTool, UnitTextAndLabels) {
+  struct TUnitCase {
+    double Scale;
+    int Units;
+    const char* Text;
+  };
+  const TUnitCase units[] = {{1, 5, "pix"},   {0, 5, "pix"},    {1 + 5e-7, 4, "pix"},
+                             {0.05, 5, "mm"}, {0.05, 0, "Pix"}, {0.5, 1, "In"},
+                             {2, 7, "nm"},    {0.05, 99, "Pix"}};
+  for (const TUnitCase& c : units)
+    EXPECT_EQ(LengthUnitText(c.Scale, c.Units), c.Text) << c.Scale << " " << c.Units;
+  struct TLabelCase {
+    const char* Old;
+    const char* Label;
+  };
+  const TLabelCase labels[] = {{"", "M3=5.00 mm "},
+                               {" 50 ", "M3=5.00 mm "},
+                               {"M1=2.00 mm ", "M1=5.00 mm "},
+                               {"Leaf=1.00 cm ", "Leaf=5.00 mm "},
+                               {"a=b=c", "a=5.00 mm "}};
+  for (const TLabelCase& c : labels) EXPECT_EQ(MeasureLabel(c.Old, 3, 5, "mm"), c.Label) << c.Old;
+}
+
+TEST(MeasureTool, ReferenceLineFollowsThePointerAndIsReused) {
+  TFakeContext ctx;
+  TMeasureTool tool(ctx);
+  TVectorLayer& l = ctx.Layer();
+  ctx.FScreen.CurrentMode = ScaleMode1;
+  tool.Press(Qt::LeftButton, {}, 10, 20);
+  const int h = tool.ScaleObj();
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(l.ObjText(h), "0");
+  EXPECT_EQ(l.ObjID(h), idMeasureLine);
+  tool.Move({}, {}, 40, 60);
+  EXPECT_EQ(l.ObjText(h), " 50 ");
+  tool.Press(Qt::LeftButton, {}, 10, 120);
+  EXPECT_DOUBLE_EQ(tool.ScaleLinePixels(), 100);
+  EXPECT_EQ(ctx.FScreen.CurrentMode, ScaleMode1);
+  tool.Press(Qt::LeftButton, {}, 0, 0);
+  EXPECT_EQ(tool.ScaleObj(), h) << "drawn again, the same line";
+  EXPECT_EQ(l.ObjectsCount(), 1);
+  tool.RemoveScaleLine();
+  EXPECT_EQ(tool.ScaleObj(), -1);
+  EXPECT_EQ(l.ObjectsCount(), 0);
+}
+
+TEST(MeasureTool, LengthsAreScaledNumberedAndZeroLengthIsGivenBack) {
+  TFakeContext ctx;
+  TMeasureTool tool(ctx);
+  std::vector<std::string> shown;
+  tool.OnMeasureText = [&](const std::string& t) { shown.push_back(t); };
+  TVectorLayer& l = ctx.Layer();
+  ctx.FScreen.Scale = 0.05;
+  ctx.FScreen.nVariables = 2;
+  ctx.FDisplay.Units = 4;
+  ctx.FScreen.CurrentMode = MeasureMode1;
+  tool.Press(Qt::LeftButton, {}, 0, 0);
+  EXPECT_EQ(tool.MeasureNo(), 3);
+  tool.Move({}, {}, 60, 80);
+  const int h = tool.MeasureObj();
+  EXPECT_EQ(l.ObjText(h), "M3=5.00 cm ");
+  EXPECT_EQ(ctx.Status, "M3=5.00 cm ");
+  tool.Press(Qt::LeftButton, {}, 60, 80);
+  EXPECT_EQ(ctx.Modes.back(), MeasureMode1);
+  EXPECT_EQ(shown.back(), "M3=5.00 cm ");
+
+  tool.Press(Qt::LeftButton, {}, 30, 30);
+  tool.Press(Qt::LeftButton, {}, 30, 30);
+  EXPECT_EQ(tool.MeasureNo(), 2);
+  EXPECT_EQ(tool.MeasureObj(), -1);
+  EXPECT_EQ(ctx.Status, "0");
+  EXPECT_EQ(l.ObjectsCount(), 1);
+}
+
+TEST(MeasureTool, ACompletedAngleIsLabelledWithItsNumber) {
+  TFakeContext ctx;
+  TMeasureTool tool(ctx);
+  TVectorLayer& l = ctx.Layer();
+  ctx.FScreen.nVariables = 4;
+  ctx.FScreen.CurrentMode = AngleMode1;
+  tool.Press(Qt::LeftButton, {}, 0, 0);
+  EXPECT_EQ(l.ObjID(TVectorLayer::kTemplate), idAngle);
+  const int a = l.AddNewObject(idAngle);
+  l.SetObjAnglePoints(a, {0, 0}, {10, 0}, {10, 10});
+  tool.ObjectCreated(a);
+  EXPECT_EQ(l.ObjText(a), "A5=90.00°");
+  // Lines the view puts are not angles.
+  const int line = l.AddNewObject(idMeasureLine);
+  tool.ObjectCreated(line);
+  EXPECT_EQ(l.ObjText(line), "");
+}
+
 }  // namespace
