@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "digitize/ObjectLayer.h"
@@ -19,8 +17,8 @@
 #include "windows/HelpWindow.h"
 #include "windows/MeasurePage.h"
 #include "windows/lmkInfo.h"
+#include "workspace/ImageToolsWindow.h"
 #include "workspace/Lmkglob.h"
-#include "workspace/MORVEX2_IDH.h"
 #include "workspace/Morvexu2.h"
 
 namespace {
@@ -173,13 +171,7 @@ void TMorvexF::AddasvariableMenuClick() {
 }
 
 void TMorvexF::RefreshdisplayMnuClick() {
-  UpdateObjects();
-  if (ThresholdShown) {
-    lmkPMimage->Proc().Undo();
-    lmkPMimage->ImageChanged();
-    ThresholdShown = false;
-  }
-  lmkPMimage->viewport()->update();
+  RefreshDisplayMenuClick();
 }
 
 void TMorvexF::SetMeasurePage(TMeasurePage* page) {
@@ -191,31 +183,8 @@ TMeasurePage* TMorvexF::MeasurePage() const {
 }
 
 void TMorvexF::OpenMeasurePage() {
-  if (!FMeasurePage) {
-    auto w = std::make_unique<QWidget>(this, Qt::Tool);
-    w->setObjectName("MeasureWindow");
-    w->setWindowTitle("Measure");
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    SetHelpTopic(w.get(), IDH_SCALE);
-    auto layout = std::make_unique<QVBoxLayout>();
-    layout->addWidget(std::make_unique<TMeasurePage>(*this, w.get()).release());
-    w->setLayout(layout.release());
-    w->adjustSize();
-    // Beside the main window, not over the image where the lines are drawn.
-    QPoint at = frameGeometry().topRight() + QPoint(8, 0);
-    if (const QScreen* screen = this->screen()) {
-      const QRect free = screen->availableGeometry();
-      at.setX(std::max(free.left(), std::min(at.x(), free.right() - w->width())));
-      at.setY(std::max(free.top(), std::min(at.y(), free.bottom() - w->height())));
-    }
-    w->move(at);
-    FMeasureWindow = w.release();  // the main window owns it; it frees itself when closed
-  }
-  FMeasurePage->Refresh();
-  QWidget* shown = FMeasureWindow ? FMeasureWindow.data() : FMeasurePage->window();
-  shown->show();
-  shown->raise();
-  shown->activateWindow();
+  OpenImageTools(TImageToolsF::MeasurePage);
+  if (FMeasurePage) FMeasurePage->Refresh();
 }
 
 TlmkInfoF* TMorvexF::OpenInfoWindow() const {

@@ -24,6 +24,7 @@
 #include "platform/Cursors.h"
 #include "platform/Dialogs.h"
 #include "platform/WinPos.h"
+#include "windows/MeasurePage.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
 
@@ -616,6 +617,8 @@ void TMorvexF::OpenImageTools(int page) {
   if (!t) {
     // Top-level, with no parent: it gets its own taskbar entry and frees itself on closing.
     auto w = std::make_unique<TImageToolsF>(*this);
+    // The scale and measurement controls are the window's Measure page.
+    w->SetMeasurePage(std::make_unique<TMeasurePage>(*this, w.get()).release());
     t = w.release();
     ImageToolsF = t;
   }

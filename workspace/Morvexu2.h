@@ -4,9 +4,9 @@
 // the mouse and the object layer).
 
 #include <QMainWindow>
-#include <deque>
 #include <QPoint>
 #include <QPointer>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -573,6 +573,5 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void StoreInfoEdits();
   void ShowSpecimenInfo();
   QPointer<TMeasurePage> FMeasurePage;
-  QPointer<QWidget> FMeasureWindow;  // the page's own tool window
-  QPoint FMeasureMenuPos;            // where the measurement menu opened
+  QPoint FMeasureMenuPos;  // where the measurement menu opened
 };
