@@ -114,10 +114,13 @@ int TMorvexF::ConvertTrialOutlineToActual(int OutlineType) {
 bool TMorvexF::AcceptOpenTrialOutline() {
   if (!TrialOutline || TrialOutline->n() == 0) return false;
   if (FOutlineTool->TrialClosed()) return true;
-  return Dialogs().AskYesNo(Format(
-      "The outline was cut off at %d points and does not go back to its start: it is an open "
-      "chain, not a closed outline.\nSave it anyway?",
-      {static_cast<int>(TrialOutline->n())}));
+  const int n = static_cast<int>(TrialOutline->n());
+  const std::string what = TrialOutline->n() >= TraceCapacity
+                               ? Format("The outline was cut off at %d points", {n})
+                               : Format("The outline stopped after %d points", {n});
+  return Dialogs().AskYesNo(what +
+                            " and does not go back to its start: it is an open chain, not a "
+                            "closed outline.\nSave it anyway?");
 }
 
 void TMorvexF::KeepSavedOutline(std::unique_ptr<TOutline> entry, int hobj) {

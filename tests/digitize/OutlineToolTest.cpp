@@ -107,6 +107,17 @@ TEST(OutlineTool, DiscardRemovesTheTrialOutlineAndItsObject) {
   EXPECT_TRUE(tool.TrialPoints().empty());
 }
 
+TEST(OutlineTool, APressWithoutAnImageFindsNoOutline) {
+  TRecordingContext ctx;
+  ctx.FView.IEBitmap().Allocate(0, 0, TIEPixelFormat::ie8g);
+  ctx.FView.ImageChanged();
+  TOutlineTool tool(ctx, nullptr);
+  tool.Contour(10, 10);
+  EXPECT_FALSE(ctx.FScreen.TrialOutline);
+  ASSERT_FALSE(ctx.Statuses.empty());
+  EXPECT_EQ(ctx.Statuses.back(), " no outline!");
+}
+
 TEST(CurveTool, PointsGrowTheCurveUntilAnotherButtonEndsIt) {
   TRecordingContext ctx;
   std::string count;
