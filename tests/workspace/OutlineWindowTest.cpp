@@ -363,8 +363,15 @@ TEST_F(TOutlines, AreaPerimeterAndThePixelAreasGoToPanelAndListing) {
   Click(150, 200);
   EXPECT_FALSE(ThresholdShown);
   EXPECT_EQ(Pixels(), before);
+  // "Refresh display" of the outline menu and of the Options menu bring the image back.
   W->ViewthresholdMenu->trigger();
   W->RefreshDisplayMenu->trigger();
+  EXPECT_FALSE(ThresholdShown);
+  EXPECT_EQ(Pixels(), before);
+  ASSERT_NE(W->RefreshDisplayOptionsMenu, nullptr);
+  W->ViewthresholdMenu->trigger();
+  EXPECT_NE(Pixels(), before);
+  W->RefreshDisplayOptionsMenu->trigger();
   EXPECT_FALSE(ThresholdShown);
   EXPECT_EQ(Pixels(), before);
 }
