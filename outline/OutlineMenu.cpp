@@ -8,6 +8,7 @@
 #include "digitize/core/ObjectKinds.h"
 #include "imaging/ImageView.h"
 #include "imaging/PixelView.h"
+#include "outline/MenuPlacement.h"
 #include "outline/OutlineTool.h"
 #include "outline/core/OutlineConvert.h"
 #include "outline/core/OutlineMeasure.h"
@@ -60,16 +61,8 @@ void TMorvexF::OpenOutlineMenu() {
     a->setEnabled(trial);
   RefreshDisplayMenu->setEnabled(ThresholdShown);
   ViewthresholdMenu->setEnabled(!RefreshDisplayMenu->isEnabled());
-  // Near the left edge of the screen the menu opens to the right of the pointer, near the
-  // window's right edge to its left, elsewhere centred on it.
   QPoint p = QCursor::pos();
-  const int w = OutlinePopupMenu->sizeHint().width();
-  if (p.x() > 99) {
-    if (width() < p.x() + 40)
-      p.rx() -= w;
-    else
-      p.rx() -= w / 2;
-  }
+  p.setX(OutlineMenuLeft(p.x(), OutlinePopupMenu->sizeHint().width(), width()));
   OutlinePopupMenu->popup(p);
 }
 
