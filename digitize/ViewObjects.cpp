@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 
+#include "digitize/CurveTool.h"
 #include "digitize/ObjectLayer.h"
 #include "imaging/ImageView.h"
 #include "outline/MeasureTool.h"
@@ -203,6 +204,8 @@ void TMorvexF::lmkPMimageObjectClick(int hobj) {
 }
 
 void TMorvexF::lmkPMimageObjectDblClick(int) {
+  // A double click ends a curve as a right press does: the rebuild styles and counts it.
+  if (CurrentMode == DrawCVmode && FCurveTool->nCurvePoints() > 0) UpdateObjects();
   if (CurrentMode == AngleMode1 || CurrentMode == DrawCVmode) SetMode(EditMode);
 }
 

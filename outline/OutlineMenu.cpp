@@ -8,6 +8,7 @@
 #include "digitize/core/ObjectKinds.h"
 #include "imaging/ImageView.h"
 #include "imaging/PixelView.h"
+#include "outline/MenuPlacement.h"
 #include "outline/OutlineTool.h"
 #include "outline/core/OutlineConvert.h"
 #include "outline/core/OutlineMeasure.h"
@@ -60,16 +61,8 @@ void TMorvexF::OpenOutlineMenu() {
     a->setEnabled(trial);
   RefreshDisplayMenu->setEnabled(ThresholdShown);
   ViewthresholdMenu->setEnabled(!RefreshDisplayMenu->isEnabled());
-  // Near the left edge of the screen the menu opens to the right of the pointer, near the
-  // window's right edge to its left, elsewhere centred on it.
   QPoint p = QCursor::pos();
-  const int w = OutlinePopupMenu->sizeHint().width();
-  if (p.x() > 99) {
-    if (width() < p.x() + 40)
-      p.rx() -= w;
-    else
-      p.rx() -= w / 2;
-  }
+  p.setX(OutlineMenuLeft(p.x(), OutlinePopupMenu->sizeHint().width(), width()));
   OutlinePopupMenu->popup(p);
 }
 
@@ -114,10 +107,13 @@ int TMorvexF::ConvertTrialOutlineToActual(int OutlineType) {
 bool TMorvexF::AcceptOpenTrialOutline() {
   if (!TrialOutline || TrialOutline->n() == 0) return false;
   if (FOutlineTool->TrialClosed()) return true;
-  return Dialogs().AskYesNo(Format(
-      "The outline was cut off at %d points and does not go back to its start: it is an open "
-      "chain, not a closed outline.\nSave it anyway?",
-      {static_cast<int>(TrialOutline->n())}));
+  const int n = static_cast<int>(TrialOutline->n());
+  const std::string what = TrialOutline->n() >= TraceCapacity
+                               ? Format("The outline was cut off at %d points", {n})
+                               : Format("The outline stopped after %d points", {n});
+  return Dialogs().AskYesNo(what +
+                            " and does not go back to its start: it is an open chain, not a "
+                            "closed outline.\nSave it anyway?");
 }
 
 void TMorvexF::KeepSavedOutline(std::unique_ptr<TOutline> entry, int hobj) {

@@ -86,10 +86,17 @@ void FillRow8p(const std::uint8_t* src, std::uint8_t* dst, int w, const std::uin
   for (int c = 0; c < w; ++c) dst[c] = lut[src[c]];
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Three-byte pixels only become vector work with the byte shuffles of AVX2; older processors
+// take the plain loop.
+__attribute__((target_clones("avx2", "default")))
+#endif
 void FillRow24(const std::uint8_t* src, std::uint8_t* dst, int w) {
-  for (int c = 0; c < w; ++c, src += 3) {
-    const unsigned sum = unsigned{src[0]} + src[1] + src[2];
-    dst[c] = static_cast<std::uint8_t>(sum / 3u);
+  // (s * 683) >> 11 equals s / 3 for every sum s of three bytes (0..765), and unlike the
+  // division it lets the compiler work on many pixels at once.
+  for (int c = 0; c < w; ++c) {
+    const std::uint32_t sum = std::uint32_t{src[3 * c]} + src[3 * c + 1] + src[3 * c + 2];
+    dst[c] = static_cast<std::uint8_t>((sum * 683u) >> 11);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "digitize/CurveTool.h"
 #include "digitize/core/ObjectKinds.h"
 #include "imaging/ImageView.h"
+#include "outline/MenuPlacement.h"
 #include "outline/OutlineTool.h"
 
 namespace {
@@ -105,6 +106,28 @@ TEST(OutlineTool, DiscardRemovesTheTrialOutlineAndItsObject) {
   EXPECT_FALSE(ctx.FScreen.TrialOutline);
   EXPECT_FALSE(ctx.Layer().IsObject(h));
   EXPECT_TRUE(tool.TrialPoints().empty());
+}
+
+TEST(OutlineTool, APressWithoutAnImageFindsNoOutline) {
+  TRecordingContext ctx;
+  ctx.FView.IEBitmap().Allocate(0, 0, TIEPixelFormat::ie8g);
+  ctx.FView.ImageChanged();
+  TOutlineTool tool(ctx, nullptr);
+  tool.Contour(10, 10);
+  EXPECT_FALSE(ctx.FScreen.TrialOutline);
+  ASSERT_FALSE(ctx.Statuses.empty());
+  EXPECT_EQ(ctx.Statuses.back(), " no outline!");
+}
+
+TEST(OutlineMenu, OpensRightOfTheLeftEdgeLeftOfTheRightEdgeAndCentredElsewhere) {
+  struct TCase {
+    int Pointer, Left;
+  };
+  // A menu 120 wide in a window 1000 wide.
+  for (const TCase c : {TCase{0, 0}, {99, 99}, {100, 40}, {960, 900}, {961, 841}, {990, 870}}) {
+    SCOPED_TRACE(c.Pointer);
+    EXPECT_EQ(OutlineMenuLeft(c.Pointer, 120, 1000), c.Left);
+  }
 }
 
 TEST(CurveTool, PointsGrowTheCurveUntilAnotherButtonEndsIt) {

@@ -86,6 +86,19 @@ TEST_F(TCurves, ThreeClicksAndARightClickMakeOneCurveOfThreePoints) {
   ASSERT_EQ(ActiveSpecimen->nCurves(), 1u);
 }
 
+TEST_F(TCurves, ADoubleClickOnTheCurveEndsIt) {
+  OpenImage();
+  W->SetMode(DrawCVmode);
+  Click(20, 30);
+  Click(80, 30);
+  QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, Scr(80, 30));
+  EXPECT_EQ(CurrentMode, EditMode);
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_EQ(nCurves, 1);
+  // The presses of the double click on the last point leave no repeated point.
+  EXPECT_EQ(Points(Curves()[0]).size(), 2u);
+}
+
 TEST_F(TCurves, ASingleClickLeavesNoCurve) {
   OpenImage();
   W->SetMode(DrawCVmode);

@@ -96,6 +96,38 @@ TEST_F(TOutlines, APressInsideADarkDiscTracesItAsTheCoreDoes) {
   EXPECT_EQ(ObjectsWithID(idOutlineChain).size(), 1u);
 }
 
+TEST_F(TOutlines, LightOtolithsOnBlackAreTracedClosedAsTheCoreTracesThem) {
+  const std::filesystem::path dir = std::filesystem::path(MORVEX_REALWORLD_DIR) / "outlines";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << dir << " missing";
+  Dark = false;
+  Threshold = 60;
+  for (const char* name : {"17051001_L.jpg", "170513013_L.jpg", "KM1_L.jpg"}) {
+    SCOPED_TRACE(name);
+    Open((dir / name).string());
+    W->SetMode(OutlineMode);
+    W->contour(700, 512);
+    ASSERT_TRUE(TrialOutline);
+    EXPECT_TRUE(W->OutlineTool().TrialClosed());
+    EXPECT_GT(TrialOutline->n(), 1000u);
+    TThresholdGrid grid;
+    int rows = 0, cols = 0;
+    BuildThresholdGrid(PixelViewOf(View().IEBitmap()), rows, cols, grid);
+    TTraceSettings s;
+    s.Dark = false;
+    s.Threshold = 60;
+    const TTraceResult core = TraceOutline(grid, 700, 512, s);
+    ASSERT_TRUE(core.Outline);
+    EXPECT_EQ(Codes(*TrialOutline), Codes(*core.Outline));
+    // Kept as 64 radii, every radius reaches the boundary, not the centre.
+    FDialogs->QueueNumber(64);
+    W->SaveasradiiMenu->trigger();
+    const TOutline& r = *OutlineList->Items(OutlineList->Count() - 1);
+    ASSERT_EQ(r.n(), 64u);
+    for (std::uint32_t i = 1; i <= 64; ++i) EXPECT_GT(r.getri(i), 50) << i;
+    DataChanged = SpecimenChanged = false;
+  }
+}
+
 TEST_F(TOutlines, TheStoredThresholdAndDarknessDecideWithoutTheImageToolsWindow) {
   ASSERT_TRUE(ImageToolsF.isNull());
   OpenDisc(100);
@@ -363,8 +395,15 @@ TEST_F(TOutlines, AreaPerimeterAndThePixelAreasGoToPanelAndListing) {
   Click(150, 200);
   EXPECT_FALSE(ThresholdShown);
   EXPECT_EQ(Pixels(), before);
+  // "Refresh display" of the outline menu and of the Options menu bring the image back.
   W->ViewthresholdMenu->trigger();
   W->RefreshDisplayMenu->trigger();
+  EXPECT_FALSE(ThresholdShown);
+  EXPECT_EQ(Pixels(), before);
+  ASSERT_NE(W->RefreshDisplayOptionsMenu, nullptr);
+  W->ViewthresholdMenu->trigger();
+  EXPECT_NE(Pixels(), before);
+  W->RefreshDisplayOptionsMenu->trigger();
   EXPECT_FALSE(ThresholdShown);
   EXPECT_EQ(Pixels(), before);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "outline/core/ThresholdGrid.h"
 
@@ -61,6 +63,18 @@ TEST(ThresholdGrid, RgbTakesTheTruncatedMean) {
   EXPECT_EQ(g.At(0, 0), 1);
   EXPECT_EQ(g.At(0, 1), 255);
   EXPECT_EQ(g.At(0, 2), 0);
+}
+
+TEST(ThresholdGrid, RgbMeanIsExactForEverySumOfThreeBytes) {
+  // One pixel per sum 0..765, in a row long enough for the vector loop and its tail.
+  std::vector<std::uint8_t> px;
+  for (int s = 0; s <= 765; ++s) {
+    const int r = std::min(s, 255), g = std::min(s - r, 255), b = s - r - g;
+    px.insert(px.end(), {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+  }
+  const TThresholdGrid grid =
+      Build(TPixelView::FromBuffer(TPixelFormat::ie24RGB, 766, 1, px.data(), 3 * 766));
+  for (int s = 0; s <= 765; ++s) EXPECT_EQ(grid.At(0, s), s / 3) << "sum " << s;
 }
 
 TEST(ThresholdGrid, FloatIsScaledAndTruncatedTowardZero) {
