@@ -15,6 +15,7 @@
 #include "outline/MeasureTool.h"
 #include "platform/Cursors.h"
 #include "platform/FormatSettings.h"
+#include "windows/MeasurePage.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
 
@@ -163,6 +164,7 @@ void TMorvexF::SetMode(Tmode m) {
     default:
       break;
   }
+  if (MeasurePage()) MeasurePage()->ModeChanged();
   ToolPanel->update();
 }
 
