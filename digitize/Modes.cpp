@@ -18,6 +18,7 @@
 #include "outline/OutlineTool.h"
 #include "platform/Cursors.h"
 #include "platform/FormatSettings.h"
+#include "windows/MeasurePage.h"
 #include "workspace/ImageToolsWindow.h"
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
@@ -168,6 +169,7 @@ void TMorvexF::SetMode(Tmode m) {
     default:
       break;
   }
+  if (MeasurePage()) MeasurePage()->ModeChanged();
   ToolPanel->update();
 }
 

@@ -148,6 +148,10 @@ void TMeasurePage::ShowScaleFactor() {
   EnableButtons();
 }
 
+void TMeasurePage::ModeChanged() {
+  EnableButtons();
+}
+
 void TMeasurePage::ShowMeasurement(const std::string& text) {
   MeasurePanel->setText(Q(text));
 }

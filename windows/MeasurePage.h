@@ -21,6 +21,8 @@ class TMeasurePage : public QWidget {
   void Refresh();
   // Another specimen is shown: its scale factor.
   void ShowScaleFactor();
+  // The main window entered another mode (Set scale waits while a reference line is drawn).
+  void ModeChanged();
   // The text of the measurement drawn or pointed at.
   void ShowMeasurement(const std::string& text);
 

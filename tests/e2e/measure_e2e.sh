@@ -19,8 +19,8 @@ cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
 
 xdotool windowfocus --sync "$win"
 sleep 0.3
-xdotool key alt+s
-page=$(timeout 20 xdotool search --sync --onlyvisible --name "^Measure$" | head -1)
+xdotool key alt+s  # the Measure page, in front and with the keyboard
+page=$(timeout 20 xdotool search --sync --onlyvisible --name "^(Measure|Image tools)$" | head -1)
 [ -n "$page" ] || { echo "no Measure page" >&2; finish 3; }
 sleep 0.5
 xdotool windowfocus --sync "$page"
@@ -43,7 +43,7 @@ xdotool click 1
 sleep 0.5
 # Alt+S in the main window brings the page back to the front, with the keyboard.
 xdotool windowfocus --sync "$win"
-xdotool key alt+s
+xdotool key alt+s  # the Measure page, in front and with the keyboard
 sleep 0.5
 xdotool key alt+k  # OK
 sleep 0.5
@@ -59,7 +59,7 @@ xdotool click 1
 sleep 0.5
 
 xdotool windowfocus --sync "$win"
-xdotool key alt+s
+xdotool key alt+s  # the Measure page, in front and with the keyboard
 sleep 0.5
 xdotool key alt+b  # Add variable
 dlg=$(timeout 20 xdotool search --sync --onlyvisible --name "^Add variable$" | head -1)

@@ -594,4 +594,25 @@ TEST_F(TMeasure, RefreshDisplayClearsTheMeasurements) {
   EXPECT_EQ(int(Markers().size()), markers);
 }
 
+TEST_F(TMeasure, LeavingTheScaleModesFreesSetScaleAndLengthsFollowTheDecimalSetting) {
+  OpenPlain();
+  TMeasurePage& p = Page();
+  QTest::mouseClick(p.SetScaleBtn, Qt::LeftButton);
+  ASSERT_FALSE(p.SetScaleBtn->isEnabled());
+  Click(50, 50, Qt::RightButton);
+  EXPECT_EQ(CurrentMode, EditMode);
+  EXPECT_TRUE(p.SetScaleBtn->isEnabled());
+  W->DecimalMenuCommaClick();
+  SetScale(p, 200, "2,5");
+  EXPECT_EQ(p.ReferenceLengthEdit->text().toStdString(), "2,5");
+  EXPECT_EQ(p.ImageScaleLengthPanel->text().toStdString(), "     200");
+  EXPECT_EQ(p.ScaleFactorPanel->text().toStdString(), "0,012500");
+  EXPECT_DOUBLE_EQ(Scale, 0.0125);
+  FDialogs->Clear();
+  SetScale(p, 200, "2.5");
+  EXPECT_TRUE(FDialogs->Shown("'2.5' is not a valid floating point value"));
+  // Only the "2" typed on the way was a length (the page rescales as one types).
+  EXPECT_DOUBLE_EQ(Scale, 0.01);
+}
+
 }  // namespace
