@@ -322,6 +322,23 @@ TEST_F(ImageEdits, AChainUnderARotationIsAskedAbout) {
   EXPECT_EQ(View().Proc().UndoCount(), 0);
 }
 
+TEST_F(ImageEdits, AnEnhancementCropMovesChainsExactly) {
+  OpenSmall(true);
+  TEnhanceResult r;
+  r.Caption = "Crop";
+  r.Image = View().IEBitmap().Copy({20, 0, 180, 100});
+  r.Moved = true;
+  r.Affine[0][2] = -20;
+  ASSERT_TRUE(W->ApplyEnhanceResult(r));
+  for (const auto& rec : FDialogs->Records()) EXPECT_NE(rec.Kind, "okcancel") << rec.Text;
+  EXPECT_EQ(Centre(Markers()[0]), QPoint(30, 10));
+  const TdataList back = SaveAndRead();
+  EXPECT_EQ(back.Items(0)->OutlineList()->Items(0)->x1(), 40);
+  EXPECT_EQ(back.Items(0)->OutlineList()->Items(0)->y1(), 40);
+  EXPECT_DOUBLE_EQ(back.Items(0)->GetXY(2).x, 130.25);
+  EXPECT_DOUBLE_EQ(back.Items(0)->GetXY(2).y, 60.25);
+}
+
 TEST_F(ImageEdits, APixelOnlyEnhancementLeavesTheObjects) {
   OpenSmall();
   const TScreen before = Screen();

@@ -213,10 +213,14 @@ TEST_F(ImageTools, CursorChoiceReachesTheViewInDigitizeMode) {
   OpenExamples();
   TImageToolsF& t = Tools();
   W->SetMode(EditMode);
+  const Qt::CursorShape editCursor = View().viewport()->cursor().shape();
   t.CursorRB[3]->click();
   EXPECT_EQ(CursorIndex, 4);
+  EXPECT_EQ(View().viewport()->cursor().shape(), editCursor);
   W->SetMode(DigitizeLMmode);
-  EXPECT_EQ(View().viewport()->cursor().shape(), Screen().Cursors(4).shape());
+  const QImage shown = View().viewport()->cursor().pixmap().toImage();
+  EXPECT_EQ(shown, Screen().Cursors(4).pixmap().toImage());
+  EXPECT_NE(shown, Screen().Cursors(1).pixmap().toImage());
 }
 
 TEST_F(ImageTools, ColoursAndSizesReachTheObjects) {
