@@ -24,7 +24,9 @@
 #include "platform/Cursors.h"
 #include "platform/Dialogs.h"
 #include "platform/WinPos.h"
+#include "windows/HelpWindow.h"
 #include "workspace/Lmkglob.h"
+#include "workspace/MORVEX2_IDH.h"
 #include "workspace/Morvexu2.h"
 
 namespace {
@@ -71,6 +73,7 @@ TImageToolsF::TImageToolsF(TMorvexF& main) : FMain(main) {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  SetHelpTopic(this, IDH_IMAGE_TOOLS);  // F1
   auto layout = std::make_unique<QVBoxLayout>();
   auto pages = std::make_unique<QTabWidget>();
   Pages = pages.get();

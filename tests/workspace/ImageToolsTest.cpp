@@ -15,6 +15,7 @@
 
 #include "imaging/ImageProcessor.h"
 #include "platform/Cursors.h"
+#include "windows/HelpWindow.h"
 #include "workspace/DigitizeFixture.h"
 #include "workspace/ImageToolsWindow.h"
 
@@ -80,6 +81,7 @@ TEST_F(ImageTools, OpensAsAWindowOfItsOwnAndKeepsItsPage) {
   EXPECT_NE(W->ImageTools(), nullptr);
   W->OpenImageTools(TImageToolsF::MeasurePage);
   EXPECT_EQ(W->ImageTools()->Page(), TImageToolsF::MeasurePage);
+  EXPECT_EQ(HelpTopicOf(W->ImageTools()), 8);  // its own help page (F1)
   auto page = std::make_unique<QLabel>("measure");
   QLabel* p = page.get();
   W->ImageTools()->SetMeasurePage(page.release());
