@@ -237,6 +237,37 @@ TEST_F(ImageEdits, FlipUndoRedoGivesTheFlippedPointsAgain) {
   EXPECT_EQ(back.Items(0)->OutlineList()->Items(0)->x1(), 139);
 }
 
+TEST_F(ImageEdits, WhatWasAddedOrMovedAfterAFlipFollowsItsUndoAndRedo) {
+  OpenSmall();
+  const std::vector<int> m = Markers();
+  W->FlipImage(TFlipDirection::fdHorizontal);
+  const int added = W->AddLMobject(20, 30);
+  Layer().MoveObj(m[0], 5, 0);  // 149 -> 154
+  const QPoint moved = Centre(m[0]);
+  W->UndoMenuClick();
+  EXPECT_EQ(Centre(added), QPoint(179, 30));
+  EXPECT_EQ(Centre(m[0]), QPoint(199 - moved.x(), moved.y()));
+  W->RedoMenuClick();
+  EXPECT_EQ(Centre(added), QPoint(20, 30));
+  EXPECT_EQ(Centre(m[0]), moved);
+  W->UndoMenuClick();
+  // The landmark nobody touched comes back with its data exactly.
+  const TdataList back = SaveAndRead();
+  EXPECT_DOUBLE_EQ(back.Items(0)->GetXY(2).x, 150.25);
+  EXPECT_DOUBLE_EQ(back.Items(0)->GetXY(2).y, 60.25);
+}
+
+TEST_F(ImageEdits, ALandmarkAddedAfterACropGoesBackOntoTheWholeImage) {
+  OpenSmall();
+  View().Select(20, 0, 190, 97);
+  ASSERT_TRUE(W->CropImageToSelection());
+  const int added = W->AddLMobject(5, 7);
+  W->UndoMenuClick();
+  EXPECT_EQ(Centre(added), QPoint(25, 7));
+  W->RedoMenuClick();
+  EXPECT_EQ(Centre(added), QPoint(5, 7));
+}
+
 TEST_F(ImageEdits, GreyAndNegativeArePixelStepsThatLeaveTheObjects) {
   OpenSmall();
   const TScreen before = Screen();
