@@ -4,6 +4,8 @@
 
 #include <QToolButton>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "digitize/ObjectLayer.h"
 #include "digitize/core/ObjectKinds.h"
@@ -18,9 +20,18 @@
 #include "workspace/Lmkglob.h"
 #include "workspace/Morvexu2.h"
 
+// What an undo or redo step puts back of the annotations: the objects and stored outlines as
+// they were (From), the objects as the step left them (To), and the map from the step's image
+// back to the image restored (Back; Fwd the other way), for whatever was added or moved since.
 struct TMorvexF::TAnnotationState {
-  std::vector<std::pair<int, TIEVObject>> Objects;  // by handle
+  std::vector<std::pair<int, TIEVObject>> Objects;  // From, by handle
   std::vector<std::shared_ptr<const TOutline>> Outlines;
+  std::vector<std::pair<int, TIEVObject>> Left;  // To
+  bool HasBack = false, HasFwd = false;
+  TTransformKind BackKind = TTransformKind::Affine, FwdKind = TTransformKind::Affine;
+  TTransformFrame Back, Fwd;
+  // The maps of an edit's step: forward as the edit moved things, back for its undo.
+  void SetMap(TTransformKind kind, const TTransformFrame& f);
 };
 
 namespace {
@@ -99,6 +110,63 @@ struct TDataMap {
   }
 };
 
+std::vector<std::pair<int, TIEVObject>> ObjectsOf(const TVectorLayer& l) {
+  std::vector<std::pair<int, TIEVObject>> v;
+  for (int k = 0; k < l.ObjectsCount(); ++k) {
+    const int h = l.GetObjFromIndex(k);
+    v.emplace_back(h, l.Obj(h));
+  }
+  return v;
+}
+
+// Where an object is and what it stands for, leaving aside how it is drawn (a rebuild restyles).
+bool SamePlace(const TIEVObject& a, const TIEVObject& b) {
+  return a.ID == b.ID && a.Left == b.Left && a.Top == b.Top && a.Width == b.Width &&
+         a.Height == b.Height && a.Points == b.Points && a.UserData == b.UserData &&
+         a.Source == b.Source;
+}
+
+// The map back from a step's image: a flip is its own; a crop is a shift back onto the whole
+// image; an affine map is inverted (none when it is singular).
+bool InverseOf(TTransformKind kind, const TTransformFrame& f, TTransformKind& backKind,
+               TTransformFrame& back) {
+  back = TTransformFrame{};
+  switch (kind) {
+    case TTransformKind::Vertical:
+    case TTransformKind::Horizontal:
+      backKind = kind;
+      back = f;
+      return true;
+    case TTransformKind::Crop:
+      backKind = TTransformKind::Affine;
+      back.Width = f.X2 - f.X1;
+      back.Height = f.Y2 - f.Y1;
+      back.A[0][2] = f.X1;
+      back.A[1][2] = f.Y1;
+      back.NewWidth = f.Width;
+      back.NewHeight = f.Height;
+      return true;
+    case TTransformKind::Affine: {
+      const double a = f.A[0][0], b = f.A[0][1], c = f.A[1][0], d = f.A[1][1];
+      const double det = a * d - b * c;
+      if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+      backKind = TTransformKind::Affine;
+      back.A[0][0] = d / det;
+      back.A[0][1] = -b / det;
+      back.A[1][0] = -c / det;
+      back.A[1][1] = a / det;
+      back.A[0][2] = -(back.A[0][0] * f.A[0][2] + back.A[0][1] * f.A[1][2]);
+      back.A[1][2] = -(back.A[1][0] * f.A[0][2] + back.A[1][1] * f.A[1][2]);
+      back.Width = f.NewWidth;
+      back.Height = f.NewHeight;
+      back.NewWidth = f.Width;
+      back.NewHeight = f.Height;
+      return true;
+    }
+  }
+  return false;
+}
+
 TOutline* FindOutline(TOutlineList* list, TOutline* trial, int h) {
   if (list)
     for (int k = 0; k < list->Count(); ++k)
@@ -109,13 +177,16 @@ TOutline* FindOutline(TOutlineList* list, TOutline* trial, int h) {
 
 }  // namespace
 
-std::shared_ptr<const TMorvexF::TAnnotationState> TMorvexF::CaptureAnnotations() const {
+void TMorvexF::TAnnotationState::SetMap(TTransformKind kind, const TTransformFrame& f) {
+  HasFwd = true;
+  FwdKind = kind;
+  Fwd = f;
+  HasBack = InverseOf(kind, f, BackKind, Back);
+}
+
+std::shared_ptr<TMorvexF::TAnnotationState> TMorvexF::CaptureAnnotations() const {
   auto s = std::make_shared<TAnnotationState>();
-  const TVectorLayer& l = lmkPMimage->Layer();
-  for (int k = 0; k < l.ObjectsCount(); ++k) {
-    const int h = l.GetObjFromIndex(k);
-    s->Objects.emplace_back(h, l.Obj(h));
-  }
+  s->Objects = ObjectsOf(lmkPMimage->Layer());
   if (OutlineList)
     for (int k = 0; k < OutlineList->Count(); ++k)
       s->Outlines.push_back(OutlineCopy(*OutlineList->Items(k)));
@@ -123,14 +194,46 @@ std::shared_ptr<const TMorvexF::TAnnotationState> TMorvexF::CaptureAnnotations()
   return s;
 }
 
+std::shared_ptr<TMorvexF::TAnnotationState> TMorvexF::OppositeNote(
+    const TAnnotationState& s) const {
+  std::shared_ptr<TAnnotationState> o = CaptureAnnotations();
+  o->HasBack = s.HasFwd;
+  o->BackKind = s.FwdKind;
+  o->Back = s.Fwd;
+  o->HasFwd = s.HasBack;
+  o->FwdKind = s.BackKind;
+  o->Fwd = s.Back;
+  return o;
+}
+
 void TMorvexF::RestoreAnnotations(const TAnnotationState& s) {
   TVectorLayer& l = lmkPMimage->Layer();
+  std::map<int, const TIEVObject*> from, left;
+  for (const auto& [h, o] : s.Objects) from[h] = &o;
+  for (const auto& [h, o] : s.Left) left[h] = &o;
+  std::set<int> restored, changed;
   l.BeginUpdate();
-  // Objects deleted since the step stay deleted; the others go back where they were.
-  for (const auto& [h, o] : s.Objects)
-    if (l.IsObject(h)) l.SetObj(h, o);
+  for (const auto& [h, now] : ObjectsOf(l)) {
+    const auto f = from.find(h);
+    const auto t = left.find(h);
+    if (f != from.end() && t != left.end() && SamePlace(now, *t->second)) {
+      // Untouched since the step: back exactly where it was, with the data behind it.
+      l.ModifyObj(h, [&](TIEVObject& o) {
+        o.Left = f->second->Left;
+        o.Top = f->second->Top;
+        o.Width = f->second->Width;
+        o.Height = f->second->Height;
+        o.Points = f->second->Points;
+        o.Source = f->second->Source;
+      });
+      restored.insert(h);
+    } else {
+      changed.insert(h);  // added or moved since: it follows the pixels back
+    }
+  }
   l.EndUpdate();
   for (const std::shared_ptr<const TOutline>& saved : s.Outlines) {
+    if (!restored.count(saved->hObj())) continue;
     std::unique_ptr<TOutline> copy;
     saved->CopyTo(copy);
     copy->SetHObj(saved->hObj());
@@ -145,6 +248,7 @@ void TMorvexF::RestoreAnnotations(const TAnnotationState& s) {
           break;
         }
   }
+  if (!changed.empty() && s.HasBack) AdjustBy(s.BackKind, s.Back, &changed);
 }
 
 void TMorvexF::SyncUndoNotes() {
@@ -188,12 +292,16 @@ void TMorvexF::UndoMenuClick() {
   if (p.UndoCount() == 0) return;
   const std::string c = p.UndoCaptions(0);
   const std::shared_ptr<const TAnnotationState> note = FUndoNotes.front();
+  const std::shared_ptr<TAnnotationState> opposite = note ? OppositeNote(*note) : nullptr;
   p.SaveRedoCaptioned(c);
-  FRedoNotes.push_front(note ? CaptureAnnotations() : nullptr);
+  FRedoNotes.push_front(opposite);
   p.Undo();
   p.ClearUndo();
   FUndoNotes.pop_front();
-  if (note) RestoreAnnotations(*note);
+  if (note) {
+    RestoreAnnotations(*note);
+    opposite->Left = ObjectsOf(lmkPMimage->Layer());
+  }
   if (p.RedoCount() == 0) FRedoNotes.clear();  // a processor that keeps no steps
   ImageChanged = SpecimenChanged = true;
   ImageWidth = lmkPMimage->IEBitmap().Width();
@@ -211,12 +319,16 @@ void TMorvexF::RedoMenuClick() {
   if (p.RedoCount() == 0) return;
   const std::string c = p.RedoCaptions(0);
   const std::shared_ptr<const TAnnotationState> note = FRedoNotes.front();
+  const std::shared_ptr<TAnnotationState> opposite = note ? OppositeNote(*note) : nullptr;
   p.SaveUndoCaptioned(c);
-  FUndoNotes.push_front(note ? CaptureAnnotations() : nullptr);
+  FUndoNotes.push_front(opposite);
   p.Redo();
   p.ClearRedo();
   FRedoNotes.pop_front();
-  if (note) RestoreAnnotations(*note);
+  if (note) {
+    RestoreAnnotations(*note);
+    opposite->Left = ObjectsOf(lmkPMimage->Layer());
+  }
   ImageChanged = SpecimenChanged = true;
   ImageWidth = lmkPMimage->IEBitmap().Width();
   ImageHeight = lmkPMimage->IEBitmap().Height();
@@ -256,12 +368,14 @@ bool TMorvexF::CheckAdjust(TTransformKind kind, const TTransformFrame& frame) {
   return Dialogs().OkCancel(TMsgKind::Warning, "Warning", c.Message);
 }
 
-void TMorvexF::AdjustBy(TTransformKind kind, const TTransformFrame& frame) {
+void TMorvexF::AdjustBy(TTransformKind kind, const TTransformFrame& frame,
+                        const std::set<int>* only) {
   TVectorLayer& l = lmkPMimage->Layer();
   std::vector<int> handles;
   std::vector<TAnnotationObject> objs;
   for (int k = 0; k < l.ObjectsCount(); ++k) {
     const int h = l.GetObjFromIndex(k);
+    if (only && !only->count(h)) continue;
     const TIEVObject& o = l.Obj(h);
     TAnnotationObject a{o.ID, o.Left, o.Top, o.Width, o.Height, {}, false};
     for (const TIEPoint& p : o.Points) a.Points.push_back({p.x, p.y});
@@ -356,12 +470,16 @@ void TMorvexF::FlipImage(TFlipDirection d) {
   const bool lr = d == TFlipDirection::fdHorizontal;
   const TTransformFrame frame = ViewFrame();
   TImageProcessor& p = lmkPMimage->Proc();
-  SaveImageStep(lr ? "Flip horizontal" : "Flip vertical", CaptureAnnotations());
+  const TTransformKind kind = lr ? TTransformKind::Horizontal : TTransformKind::Vertical;
+  const std::shared_ptr<TAnnotationState> note = CaptureAnnotations();
+  note->SetMap(kind, frame);
+  SaveImageStep(lr ? "Flip horizontal" : "Flip vertical", note);
   {
     const TNoAutoUndo quiet(p);
     p.Flip(d);
   }
-  AdjustBy(lr ? TTransformKind::Horizontal : TTransformKind::Vertical, frame);
+  AdjustBy(kind, frame);
+  note->Left = ObjectsOf(lmkPMimage->Layer());
   FinishImageEdit();
 }
 
@@ -396,8 +514,11 @@ bool TMorvexF::CropImageToSelection() {
     return false;
   }
   TImageProcessor& p = v.Proc();
-  SaveImageStep("Crop", CaptureAnnotations());
+  const std::shared_ptr<TAnnotationState> note = CaptureAnnotations();
+  note->SetMap(TTransformKind::Crop, frame);
+  SaveImageStep("Crop", note);
   AdjustBy(TTransformKind::Crop, frame);
+  note->Left = ObjectsOf(v.Layer());
   {
     const TNoAutoUndo quiet(p);
     p.Crop({frame.X1, frame.Y1, frame.X2, frame.Y2});
@@ -416,8 +537,16 @@ bool TMorvexF::ApplyEnhanceResult(const TEnhanceResult& r) {
     frame.NewHeight = r.Image.Height();
     if (!CheckAdjust(TTransformKind::Affine, frame)) return false;
   }
-  SaveImageStep(r.Caption, r.Moved ? CaptureAnnotations() : nullptr);
-  if (r.Moved) AdjustBy(TTransformKind::Affine, frame);
+  std::shared_ptr<TAnnotationState> note;
+  if (r.Moved) {
+    note = CaptureAnnotations();
+    note->SetMap(TTransformKind::Affine, frame);
+  }
+  SaveImageStep(r.Caption, note);
+  if (r.Moved) {
+    AdjustBy(TTransformKind::Affine, frame);
+    note->Left = ObjectsOf(lmkPMimage->Layer());
+  }
   lmkPMimage->IEBitmap() = r.Image;
   lmkPMimage->ImageChanged();
   // Contrast and the like change no geometry: the mode stays as it was.

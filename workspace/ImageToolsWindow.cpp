@@ -24,8 +24,10 @@
 #include "platform/Cursors.h"
 #include "platform/Dialogs.h"
 #include "platform/WinPos.h"
+#include "windows/HelpWindow.h"
 #include "windows/MeasurePage.h"
 #include "workspace/Lmkglob.h"
+#include "workspace/MORVEX2_IDH.h"
 #include "workspace/Morvexu2.h"
 
 namespace {
@@ -72,6 +74,7 @@ TImageToolsF::TImageToolsF(TMorvexF& main) : FMain(main) {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  SetHelpTopic(this, IDH_IMAGE_TOOLS);  // F1
   auto layout = std::make_unique<QVBoxLayout>();
   auto pages = std::make_unique<QTabWidget>();
   Pages = pages.get();

@@ -552,13 +552,18 @@ class TMorvexF : public QMainWindow, private TToolContext {
   // kept in step with the processor's two stacks, newest first.
   struct TAnnotationState;
   std::deque<std::shared_ptr<const TAnnotationState>> FUndoNotes, FRedoNotes;
-  std::shared_ptr<const TAnnotationState> CaptureAnnotations() const;
+  std::shared_ptr<TAnnotationState> CaptureAnnotations() const;
+  // Puts back what the step recorded; what was added or moved since follows the pixels back.
   void RestoreAnnotations(const TAnnotationState& s);
+  // The note of the opposite stack for a note being used now (before it is used).
+  std::shared_ptr<TAnnotationState> OppositeNote(const TAnnotationState& s) const;
   void SaveImageStep(const std::string& caption,
                      std::shared_ptr<const TAnnotationState> note = nullptr);
   void SyncUndoNotes();
   bool CheckAdjust(TTransformKind kind, const TTransformFrame& frame);
-  void AdjustBy(TTransformKind kind, const TTransformFrame& frame);
+  // Moves the objects (only those in only, when given) with the image.
+  void AdjustBy(TTransformKind kind, const TTransformFrame& frame,
+                const std::set<int>* only = nullptr);
   TTransformFrame ViewFrame() const;
   // The end of every image edit: flags, Edit mode, the Undo and Redo items.
   void FinishImageEdit();

@@ -237,6 +237,37 @@ TEST_F(ImageEdits, FlipUndoRedoGivesTheFlippedPointsAgain) {
   EXPECT_EQ(back.Items(0)->OutlineList()->Items(0)->x1(), 139);
 }
 
+TEST_F(ImageEdits, WhatWasAddedOrMovedAfterAFlipFollowsItsUndoAndRedo) {
+  OpenSmall();
+  const std::vector<int> m = Markers();
+  W->FlipImage(TFlipDirection::fdHorizontal);
+  const int added = W->AddLMobject(20, 30);
+  Layer().MoveObj(m[0], 5, 0);  // 149 -> 154
+  const QPoint moved = Centre(m[0]);
+  W->UndoMenuClick();
+  EXPECT_EQ(Centre(added), QPoint(179, 30));
+  EXPECT_EQ(Centre(m[0]), QPoint(199 - moved.x(), moved.y()));
+  W->RedoMenuClick();
+  EXPECT_EQ(Centre(added), QPoint(20, 30));
+  EXPECT_EQ(Centre(m[0]), moved);
+  W->UndoMenuClick();
+  // The landmark nobody touched comes back with its data exactly.
+  const TdataList back = SaveAndRead();
+  EXPECT_DOUBLE_EQ(back.Items(0)->GetXY(2).x, 150.25);
+  EXPECT_DOUBLE_EQ(back.Items(0)->GetXY(2).y, 60.25);
+}
+
+TEST_F(ImageEdits, ALandmarkAddedAfterACropGoesBackOntoTheWholeImage) {
+  OpenSmall();
+  View().Select(20, 0, 190, 97);
+  ASSERT_TRUE(W->CropImageToSelection());
+  const int added = W->AddLMobject(5, 7);
+  W->UndoMenuClick();
+  EXPECT_EQ(Centre(added), QPoint(25, 7));
+  W->RedoMenuClick();
+  EXPECT_EQ(Centre(added), QPoint(5, 7));
+}
+
 TEST_F(ImageEdits, GreyAndNegativeArePixelStepsThatLeaveTheObjects) {
   OpenSmall();
   const TScreen before = Screen();
@@ -320,6 +351,23 @@ TEST_F(ImageEdits, AChainUnderARotationIsAskedAbout) {
   EXPECT_TRUE(FDialogs->Shown("Some objects cannot be adjusted.Continue anyway?"));
   EXPECT_TRUE(Screen() == before);
   EXPECT_EQ(View().Proc().UndoCount(), 0);
+}
+
+TEST_F(ImageEdits, AnEnhancementCropMovesChainsExactly) {
+  OpenSmall(true);
+  TEnhanceResult r;
+  r.Caption = "Crop";
+  r.Image = View().IEBitmap().Copy({20, 0, 180, 100});
+  r.Moved = true;
+  r.Affine[0][2] = -20;
+  ASSERT_TRUE(W->ApplyEnhanceResult(r));
+  for (const auto& rec : FDialogs->Records()) EXPECT_NE(rec.Kind, "okcancel") << rec.Text;
+  EXPECT_EQ(Centre(Markers()[0]), QPoint(30, 10));
+  const TdataList back = SaveAndRead();
+  EXPECT_EQ(back.Items(0)->OutlineList()->Items(0)->x1(), 40);
+  EXPECT_EQ(back.Items(0)->OutlineList()->Items(0)->y1(), 40);
+  EXPECT_DOUBLE_EQ(back.Items(0)->GetXY(2).x, 130.25);
+  EXPECT_DOUBLE_EQ(back.Items(0)->GetXY(2).y, 60.25);
 }
 
 TEST_F(ImageEdits, APixelOnlyEnhancementLeavesTheObjects) {

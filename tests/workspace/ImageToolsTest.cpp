@@ -15,6 +15,7 @@
 
 #include "imaging/ImageProcessor.h"
 #include "platform/Cursors.h"
+#include "windows/HelpWindow.h"
 #include "workspace/DigitizeFixture.h"
 #include "workspace/ImageToolsWindow.h"
 
@@ -80,6 +81,7 @@ TEST_F(ImageTools, OpensAsAWindowOfItsOwnAndKeepsItsPage) {
   EXPECT_NE(W->ImageTools(), nullptr);
   W->OpenImageTools(TImageToolsF::MeasurePage);
   EXPECT_EQ(W->ImageTools()->Page(), TImageToolsF::MeasurePage);
+  EXPECT_EQ(HelpTopicOf(W->ImageTools()), 8);  // its own help page (F1)
   auto page = std::make_unique<QLabel>("measure");
   QLabel* p = page.get();
   W->ImageTools()->SetMeasurePage(page.release());
@@ -213,10 +215,14 @@ TEST_F(ImageTools, CursorChoiceReachesTheViewInDigitizeMode) {
   OpenExamples();
   TImageToolsF& t = Tools();
   W->SetMode(EditMode);
+  const Qt::CursorShape editCursor = View().viewport()->cursor().shape();
   t.CursorRB[3]->click();
   EXPECT_EQ(CursorIndex, 4);
+  EXPECT_EQ(View().viewport()->cursor().shape(), editCursor);
   W->SetMode(DigitizeLMmode);
-  EXPECT_EQ(View().viewport()->cursor().shape(), Screen().Cursors(4).shape());
+  const QImage shown = View().viewport()->cursor().pixmap().toImage();
+  EXPECT_EQ(shown, Screen().Cursors(4).pixmap().toImage());
+  EXPECT_NE(shown, Screen().Cursors(1).pixmap().toImage());
 }
 
 TEST_F(ImageTools, ColoursAndSizesReachTheObjects) {
