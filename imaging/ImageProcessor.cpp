@@ -504,9 +504,28 @@ std::size_t TImageProcessor::HeldBytes() const {
   return n;
 }
 
+std::size_t TImageProcessor::UnpackedHistoryBytes() const {
+  std::unordered_set<const void*> seen = BandsOf(FBitmap);
+  std::size_t n = 0;
+  for (const auto* stack : {&FUndo, &FRedo})
+    for (const auto& step : *stack)
+      for (std::size_t i = 0; i < step.Image.Bands.size(); ++i) {
+        const auto& raw = step.Image.Bands[i];
+        if (raw && !step.Packed[i] && seen.insert(raw.get()).second) n += raw->size();
+      }
+  return n;
+}
+
 void TImageProcessor::StartPacking() const {
+  // About one whole image may wait unpacked for the worker.
+  const std::size_t slack = std::max(std::size_t(80) << 20, FBitmap.ByteSize());
   if (FPacking) {
-    if (FPacking->Done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (FPacking->Done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      // The running job's bands count as unpacked until settled; only the rest is the backlog.
+      std::size_t queued = 0;
+      for (const auto& b : FPacking->Bands) queued += b.Raw->size();
+      if (UnpackedHistoryBytes() <= queued + slack) return;
+    }
     Settle();
   }
   const std::unordered_set<const void*> live = BandsOf(FBitmap);

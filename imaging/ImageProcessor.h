@@ -68,6 +68,9 @@ class TImageProcessor {
   // Bytes held by the undo and redo entries beyond what the image itself holds, once every
   // band only they hold is packed (waits for the packing).
   std::size_t HistoryBytes() const;
+  // Bytes of the entries' bands not packed yet, without waiting. Edits in quick succession
+  // wait for the packing rather than let this grow past about one whole image.
+  std::size_t UnpackedHistoryBytes() const;
   // Most bytes the entries may hold beyond the image (a quarter of the machine's memory
   // unless set). Past it the oldest entries go, so that whole-image edits of a very large
   // image cannot exhaust memory; the newest entry of each stack always stays.
@@ -85,8 +88,8 @@ class TImageProcessor {
   void AutoSave(const char* caption);
   void Notify(const TIERect& r);
   void Restore(TStep& step);
-  // Starts packing the bands only the history holds, unless the worker is still busy (the
-  // next change then takes the rest).
+  // Starts packing the bands only the history holds. While the worker is still busy the rest
+  // waits for the next change, unless it has grown past about one image: then this waits.
   void StartPacking() const;
   // Waits for the worker and gives its packed bands to the steps.
   void Settle() const;

@@ -159,6 +159,21 @@ TEST_F(UndoPacking, ChangesWhileTheWorkerPacksStayOutOfTheSteps) {
   EXPECT_FALSE(SamePixels(b, painted));
 }
 
+TEST_F(UndoPacking, AStepIsUnpackedUntilTheWorkerIsDone) {
+  TIEBitmap b = PhotoLike(600, 400);
+  TImageProcessor p(b);
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  p.SaveUndoCaptioned("nothing changed yet");
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);  // every band is the image's own
+  p.Negative();
+  // The worker's bands reach the steps when the processor next settles; until then the image
+  // before counts in full.
+  EXPECT_EQ(p.UnpackedHistoryBytes(), b.ByteSize());
+  const std::size_t packed = p.HistoryBytes();
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  EXPECT_LT(packed, b.ByteSize() / 2);
+}
+
 TEST_F(UndoPacking, AStepBroughtBackIsNotPackedTwice) {
   TIEBitmap b = PhotoLike(1000, 700);
   TImageProcessor p(b);
