@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/BandPacker.h"
@@ -110,4 +111,10 @@ class TImageProcessor {
   // Packing changes how the steps hold their bands, never what they hold.
   mutable std::deque<TStep> FUndo, FRedo;  // front = newest
   mutable std::unique_ptr<TPacking> FPacking;
+  // The packed form of the image's bands after a step was brought back, so that a step saved
+  // of the same image (the redo step of an undo) needs no packing again. Only bands the image
+  // still holds are kept.
+  mutable std::vector<
+      std::pair<std::shared_ptr<std::vector<std::uint8_t>>, std::shared_ptr<const TPackedBand>>>
+      FCarried;
 };

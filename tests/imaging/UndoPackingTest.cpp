@@ -174,6 +174,33 @@ TEST_F(UndoPacking, AStepIsUnpackedUntilTheWorkerIsDone) {
   EXPECT_LT(packed, b.ByteSize() / 2);
 }
 
+TEST_F(UndoPacking, WalkingBackThroughPackedStepsPacksNothingAgain) {
+  TIEBitmap b = PhotoLike(600, 400);
+  TImageProcessor p(b);
+  for (int i = 0; i < 4; ++i) p.Negative();
+  auto undo = [&p] {
+    p.SaveRedoCaptioned(p.UndoCaptions(0));
+    ASSERT_TRUE(p.Undo());
+    p.ClearUndo();
+  };
+  p.HistoryBytes();  // every undo step packed
+  undo();            // the newest image was never packed: its redo step needs the worker
+  p.HistoryBytes();
+  ASSERT_EQ(p.UnpackedHistoryBytes(), 0u);
+  // The image on screen came out of a packed step: its redo step takes that packing along.
+  undo();
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  undo();
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  // And forward again.
+  p.SaveUndoCaptioned(p.RedoCaptions(0));
+  ASSERT_TRUE(p.Redo());
+  p.ClearRedo();
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  EXPECT_EQ(p.UndoCount(), 2);
+  EXPECT_EQ(p.RedoCount(), 2);
+}
+
 TEST_F(UndoPacking, AStepBroughtBackIsNotPackedTwice) {
   TIEBitmap b = PhotoLike(1000, 700);
   TImageProcessor p(b);
