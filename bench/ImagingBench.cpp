@@ -390,6 +390,20 @@ void BM_ContrastPreview24MP_OpenCv(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ContrastPreview24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every page's preview of the same photograph with its default settings; the argument is the
+// page (0 contrast .. 16 crop), so the slowest one shows against the 100 ms a preview may take.
+void BM_PagePreview24MP(benchmark::State& state) {
+  const auto page = static_cast<TEnhancePage>(state.range(0));
+  TEnhanceDialog d(nullptr, Photo(), page);
+  if (!d.ErrorText().isEmpty()) state.SkipWithError(d.ErrorText().toStdString().c_str());
+  for (auto _ : state) {
+    d.RefreshPreview();
+    benchmark::DoNotOptimize(d.PreviewResult().Width());
+  }
+  state.SetLabel(EnhancePageName(page));
+}
+BENCHMARK(BM_PagePreview24MP)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContrastPreview24MP_OpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The worker's share of a whole-image step: packing the image before a negative.

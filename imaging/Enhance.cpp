@@ -6,6 +6,7 @@
 #include <numbers>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <sstream>
 
 namespace {
 
@@ -154,9 +155,11 @@ cv::Scalar Background(const cv::Mat& m, bool white) {
 }
 
 void CheckRange(double v, double lo, double hi, const char* what) {
-  if (!(v >= lo && v <= hi))
-    throw EEnhanceError(std::string(what) + " must lie between " + std::to_string(int(lo)) +
-                        " and " + std::to_string(int(hi)) + ".");
+  if (!(v >= lo && v <= hi)) {
+    std::ostringstream m;
+    m << what << " must lie between " << lo << " and " << hi << ".";
+    throw EEnhanceError(m.str());
+  }
 }
 
 TIEBitmap Contrast(const TIEBitmap& src, const TContrastSettings& s) {

@@ -411,9 +411,16 @@ std::string TImageProcessor::RedoCaptions(int i) const {
 void TImageProcessor::Push(std::deque<TStep>& stack, const std::string& caption) {
   if (FUndoLimit == 0) return;
   TIEBitmap::TSnapshot snap = FBitmap.Snapshot();
-  const std::size_t bands = snap.Bands.size();
-  stack.push_front(
-      {caption, std::move(snap), std::vector<std::shared_ptr<const TPackedBand>>(bands)});
+  std::vector<std::shared_ptr<const TPackedBand>> packed(snap.Bands.size());
+  if (!FCarried.empty()) {
+    std::unordered_map<const void*, std::shared_ptr<const TPackedBand>> carried;
+    for (const auto& [raw, p] : FCarried) carried.emplace(raw.get(), p);
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+      const auto c = carried.find(snap.Bands[i].get());
+      if (c != carried.end()) packed[i] = c->second;
+    }
+  }
+  stack.push_front({caption, std::move(snap), std::move(packed)});
   while (static_cast<int>(stack.size()) > FUndoLimit) stack.pop_back();  // the oldest goes
   KeepWithinBudget();
 }
@@ -448,6 +455,9 @@ void TImageProcessor::Restore(TStep& step) {
   // The step keeps the unpacked bands too: shared with the image they cost nothing, and once
   // the image changes again they are dropped without packing them a second time.
   FBitmap.Restore(step.Image);
+  FCarried.clear();
+  for (std::size_t i = 0; i < step.Image.Bands.size(); ++i)
+    if (step.Packed[i]) FCarried.emplace_back(step.Image.Bands[i], step.Packed[i]);
 }
 
 bool TImageProcessor::Undo() {
@@ -501,15 +511,37 @@ std::size_t TImageProcessor::HeldBytes() const {
           n += packed->Bytes.size();
         }
       }
+  for (const auto& c : FCarried)
+    if (seen.insert(c.second.get()).second) n += c.second->Bytes.size();
+  return n;
+}
+
+std::size_t TImageProcessor::UnpackedHistoryBytes() const {
+  std::unordered_set<const void*> seen = BandsOf(FBitmap);
+  std::size_t n = 0;
+  for (const auto* stack : {&FUndo, &FRedo})
+    for (const auto& step : *stack)
+      for (std::size_t i = 0; i < step.Image.Bands.size(); ++i) {
+        const auto& raw = step.Image.Bands[i];
+        if (raw && !step.Packed[i] && seen.insert(raw.get()).second) n += raw->size();
+      }
   return n;
 }
 
 void TImageProcessor::StartPacking() const {
+  // About one whole image may wait unpacked for the worker.
+  const std::size_t slack = std::max(std::size_t(80) << 20, FBitmap.ByteSize());
   if (FPacking) {
-    if (FPacking->Done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (FPacking->Done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      // The running job's bands count as unpacked until settled; only the rest is the backlog.
+      std::size_t queued = 0;
+      for (const auto& b : FPacking->Bands) queued += b.Raw->size();
+      if (UnpackedHistoryBytes() <= queued + slack) return;
+    }
     Settle();
   }
   const std::unordered_set<const void*> live = BandsOf(FBitmap);
+  std::erase_if(FCarried, [&live](const auto& c) { return !live.count(c.first.get()); });
   // A band packed for one step serves every step that holds the same band.
   std::unordered_map<const void*, std::shared_ptr<const TPackedBand>> known;
   for (const auto* stack : {&FUndo, &FRedo})

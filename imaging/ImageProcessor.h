@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/BandPacker.h"
@@ -68,6 +69,9 @@ class TImageProcessor {
   // Bytes held by the undo and redo entries beyond what the image itself holds, once every
   // band only they hold is packed (waits for the packing).
   std::size_t HistoryBytes() const;
+  // Bytes of the entries' bands not packed yet, without waiting. Edits in quick succession
+  // wait for the packing rather than let this grow past about one whole image.
+  std::size_t UnpackedHistoryBytes() const;
   // Most bytes the entries may hold beyond the image (a quarter of the machine's memory
   // unless set). Past it the oldest entries go, so that whole-image edits of a very large
   // image cannot exhaust memory; the newest entry of each stack always stays.
@@ -85,8 +89,8 @@ class TImageProcessor {
   void AutoSave(const char* caption);
   void Notify(const TIERect& r);
   void Restore(TStep& step);
-  // Starts packing the bands only the history holds, unless the worker is still busy (the
-  // next change then takes the rest).
+  // Starts packing the bands only the history holds. While the worker is still busy the rest
+  // waits for the next change, unless it has grown past about one image: then this waits.
   void StartPacking() const;
   // Waits for the worker and gives its packed bands to the steps.
   void Settle() const;
@@ -107,4 +111,10 @@ class TImageProcessor {
   // Packing changes how the steps hold their bands, never what they hold.
   mutable std::deque<TStep> FUndo, FRedo;  // front = newest
   mutable std::unique_ptr<TPacking> FPacking;
+  // The packed form of the image's bands after a step was brought back, so that a step saved
+  // of the same image (the redo step of an undo) needs no packing again. Only bands the image
+  // still holds are kept.
+  mutable std::vector<
+      std::pair<std::shared_ptr<std::vector<std::uint8_t>>, std::shared_ptr<const TPackedBand>>>
+      FCarried;
 };

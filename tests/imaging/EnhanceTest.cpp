@@ -486,7 +486,12 @@ const TRefusal kRefusals[] = {
     {"ShortWave", TEnhancePage::Wave, [](TEnhanceSettings& s) { s.Wave.Wavelength = 1; },
      "The wavelength must be at least 2 pixels."},
     {"GammaZero", TEnhancePage::Gamma, [](TEnhanceSettings& s) { s.Gamma.Gamma = 0; },
-     "Gamma must lie between 0 and 10."},
+     "Gamma must lie between 0.1 and 10."},
+    {"CutoffBelowTheLeast", TEnhancePage::FFT, [](TEnhanceSettings& s) { s.FFT.Cutoff = 0.05; },
+     "Cutoff must lie between 0.1 and 100."},
+    {"BrightnessBeyondWhite", TEnhancePage::Contrast,
+     [](TEnhanceSettings& s) { s.Contrast.Brightness = 256; },
+     "Brightness must lie between -255 and 255."},
     {"AngleNotANumber", TEnhancePage::Rotate,
      [](TEnhanceSettings& s) { s.Rotate.Angle = std::nan(""); }, "The angle must be a number."},
 };

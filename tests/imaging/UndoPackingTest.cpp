@@ -159,6 +159,48 @@ TEST_F(UndoPacking, ChangesWhileTheWorkerPacksStayOutOfTheSteps) {
   EXPECT_FALSE(SamePixels(b, painted));
 }
 
+TEST_F(UndoPacking, AStepIsUnpackedUntilTheWorkerIsDone) {
+  TIEBitmap b = PhotoLike(600, 400);
+  TImageProcessor p(b);
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  p.SaveUndoCaptioned("nothing changed yet");
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);  // every band is the image's own
+  p.Negative();
+  // The worker's bands reach the steps when the processor next settles; until then the image
+  // before counts in full.
+  EXPECT_EQ(p.UnpackedHistoryBytes(), b.ByteSize());
+  const std::size_t packed = p.HistoryBytes();
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  EXPECT_LT(packed, b.ByteSize() / 2);
+}
+
+TEST_F(UndoPacking, WalkingBackThroughPackedStepsPacksNothingAgain) {
+  TIEBitmap b = PhotoLike(600, 400);
+  TImageProcessor p(b);
+  for (int i = 0; i < 4; ++i) p.Negative();
+  auto undo = [&p] {
+    p.SaveRedoCaptioned(p.UndoCaptions(0));
+    ASSERT_TRUE(p.Undo());
+    p.ClearUndo();
+  };
+  p.HistoryBytes();  // every undo step packed
+  undo();            // the newest image was never packed: its redo step needs the worker
+  p.HistoryBytes();
+  ASSERT_EQ(p.UnpackedHistoryBytes(), 0u);
+  // The image on screen came out of a packed step: its redo step takes that packing along.
+  undo();
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  undo();
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  // And forward again.
+  p.SaveUndoCaptioned(p.RedoCaptions(0));
+  ASSERT_TRUE(p.Redo());
+  p.ClearRedo();
+  EXPECT_EQ(p.UnpackedHistoryBytes(), 0u);
+  EXPECT_EQ(p.UndoCount(), 2);
+  EXPECT_EQ(p.RedoCount(), 2);
+}
+
 TEST_F(UndoPacking, AStepBroughtBackIsNotPackedTwice) {
   TIEBitmap b = PhotoLike(1000, 700);
   TImageProcessor p(b);
