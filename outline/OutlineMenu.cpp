@@ -48,9 +48,12 @@ void TMorvexF::BuildOutlineMenus() {
   m->addSeparator();
   OutlineEditmodeMenu = item(m, "OutlineEditmodeMenu", "Edit mode", &TMorvexF::EditModeSBClick);
   // The Options menu offers "Refresh display" too, after the outline options.
-  if (auto* options = qobject_cast<QMenu*>(ClockwiseOutlinesMenu->parent()))
+  if (auto* options = qobject_cast<QMenu*>(ClockwiseOutlinesMenu->parent())) {
     RefreshDisplayOptionsMenu = item(options, "RefreshDisplayOptionsMenu", "Refresh display",
                                      &TMorvexF::RefreshDisplayMenuClick);
+    options->removeAction(RefreshDisplayOptionsMenu);
+    options->insertAction(ImageToolsMenu, RefreshDisplayOptionsMenu);
+  }
 }
 
 void TMorvexF::OpenOutlineMenu() {

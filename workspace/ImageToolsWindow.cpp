@@ -10,11 +10,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "imaging/EnhanceDialog.h"
 #include "imaging/ImageProcessor.h"
@@ -96,13 +98,25 @@ TImageToolsF::TImageToolsF(TMorvexF& main) : FMain(main) {
   layout->setSizeConstraint(QLayout::SetMinimumSize);
   setLayout(layout.release());
   resize(408, 262);
-  ReadWinPos(this, ProgramIni().Get(), "ImageToolsF");
+  if (!ReadWinPos(this, ProgramIni().Get(), "ImageToolsF")) PlaceBesideMainWindow();
   PenWidthTrackbar->setValue(PaintPenWidth);
   const TImageProcessor& p = FMain.lmkPMimage->Proc();
   UndoRedoChanged(p.UndoCount() > 0, p.RedoCount() > 0);
 }
 
 TImageToolsF::~TImageToolsF() = default;
+
+void TImageToolsF::PlaceBesideMainWindow() {
+  // Not over the image, where the lines and landmarks the page's controls serve are drawn.
+  adjustSize();
+  QPoint at = FMain.frameGeometry().topRight() + QPoint(8, 0);
+  if (const QScreen* screen = FMain.screen()) {
+    const QRect free = screen->availableGeometry();
+    at.setX(std::max(free.left(), std::min(at.x(), free.right() - width())));
+    at.setY(std::max(free.top(), std::min(at.y(), free.bottom() - height())));
+  }
+  move(at);
+}
 
 QPushButton* TImageToolsF::ColorButton(const char* name, const char* caption, const char* hint,
                                        int& color) {
@@ -463,6 +477,9 @@ QWidget* TImageToolsF::BuildPaint() {
 void TImageToolsF::SetMeasurePage(QWidget* page) {
   if (!page) return;
   FMeasureLayout->addWidget(page);
+  // The window grows to hold the page's controls at their size.
+  layout()->activate();
+  resize(size().expandedTo(minimumSizeHint()));
 }
 
 void TImageToolsF::SetPage(int page) {

@@ -111,6 +111,7 @@ class TImageToolsF : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  void PlaceBesideMainWindow();
   QWidget* BuildColors();
   QWidget* BuildTools();
   QWidget* BuildCursors();

@@ -35,6 +35,7 @@ class TMeasure : public TDigitizeFixture {
   // The Measure page, reached as the user does: Alt+S in the main window.
   TMeasurePage& Page() {
     QTest::keyClick(W.get(), Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();  // the image tools window lays its pages out
     TMeasurePage* p = W->MeasurePage();
     EXPECT_NE(p, nullptr);
     if (!p) throw std::runtime_error("no Measure page");
