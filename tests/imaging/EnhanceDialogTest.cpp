@@ -304,6 +304,16 @@ TEST_F(EnhanceDialog, DeepGreyImageIsRefusedByAColourPageButRotates) {
   EXPECT_EQ(d->Result()->Image.PixelFormat(), TIEPixelFormat::ie16g);
 }
 
+TEST_F(EnhanceDialog, AnEmptyImageOpensWithOkDisabled) {
+  auto d = Open(TIEBitmap(), TEnhancePage::Contrast);
+  EXPECT_EQ(d->ErrorText().toStdString(), "The image is empty.");
+  EXPECT_FALSE(d->Control("OK")->isEnabled());
+  d->accept();
+  EXPECT_FALSE(d->Result());
+  Click(d->Control("Cancel"));
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+}
+
 TEST_F(EnhanceDialog, PreviewIsASmallCopyOfALargeImage) {
   const TIEBitmap src = ColourFixture(1600, 900);
   auto d = Open(src, TEnhancePage::Crop);
