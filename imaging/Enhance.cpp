@@ -397,12 +397,12 @@ cv::Mat FFTChannel(const cv::Mat& ch, const TFFTSettings& s) {
   ch.convertTo(f, CV_32F);
   // Mirrored padding keeps the borders from ringing.
   cv::copyMakeBorder(f, f, 0, ph - ch.rows, 0, pw - ch.cols, cv::BORDER_REFLECT);
-  cv::Mat spec;
-  cv::dft(f, spec, cv::DFT_COMPLEX_OUTPUT);
+  cv::Mat spectrum;
+  cv::dft(f, spectrum, cv::DFT_COMPLEX_OUTPUT);
   const double d0 = s.Cutoff / 100.0;
   for (int v = 0; v < ph; ++v) {
     const double fv = std::min(v, ph - v) * 2.0 / ph;
-    cv::Vec2f* row = spec.ptr<cv::Vec2f>(v);
+    cv::Vec2f* row = spectrum.ptr<cv::Vec2f>(v);
     for (int u = 0; u < pw; ++u) {
       const double fu = std::min(u, pw - u) * 2.0 / pw;
       const double low = std::exp(-(fu * fu + fv * fv) / (2 * d0 * d0));
@@ -412,7 +412,7 @@ cv::Mat FFTChannel(const cv::Mat& ch, const TFFTSettings& s) {
     }
   }
   cv::Mat back;
-  cv::dft(spec, back, cv::DFT_INVERSE | cv::DFT_SCALE | cv::DFT_REAL_OUTPUT);
+  cv::dft(spectrum, back, cv::DFT_INVERSE | cv::DFT_SCALE | cv::DFT_REAL_OUTPUT);
   cv::Mat out;
   back(cv::Rect(0, 0, ch.cols, ch.rows)).convertTo(out, CV_8U);
   return out;
