@@ -23,34 +23,20 @@ TEST(DigitizeE2E, ClickedLandmarksAreSavedToTheChosenFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path d = dir.path().toStdString();
-  for (const char* f : {"specimens.lmk", "specimen1.png", "specimen2.png", "specimen3.png"})
-    std::filesystem::copy_file(std::filesystem::path(MORVEX_EXAMPLES_DIR) / f, d / f);
   // At 100 % the clicks fall where the script expects the image.
-  std::filesystem::create_directories(d / "data/lmk");
-  Put(d / "data/lmk/Morvex2.ini", "[Options]\r\nFitImage=False\r\n");
+  PrepareExampleFolder(d, "[Options]\r\nFitImage=False\r\n");
   const std::string out = (d / "digitized.lmk").string();
   const QString shot = QString(MORVEX_BINARY_DIR) + "/e2e-digitize.png";
   QFile::remove(shot);
-
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_DATA_HOME", QString::fromStdString((d / "data").string()));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.remove("QT_QPA_PLATFORMTHEME");
-  env.insert("MORVEX_SCREENSHOT_AT_EXIT", shot);
-  p.setProcessEnvironment(env);
-  p.start("xvfb-run",
-          {"-a", "-s", "-screen 0 1280x1024x24", "bash", E2E_SCRIPT, MORVEX2_EXE,
-           QString::fromStdString((d / "specimens.lmk").string()), QString::fromStdString(out)});
-  ASSERT_TRUE(p.waitForFinished(150000));
-  const std::string errors = p.readAllStandardError().toStdString();
-  ASSERT_EQ(p.exitCode(), 0) << errors;
+  QProcessEnvironment extra;
+  extra.insert("MORVEX_SCREENSHOT_AT_EXIT", shot);
+  const TE2ERun run =
+      RunE2EScript(d, E2E_SCRIPT, {MORVEX2_EXE, Q(d / "specimens.lmk"), Q(out)}, extra);
+  const std::string& errors = run.Errors;
+  ASSERT_EQ(run.ExitCode, 0) << errors;
 
   ASSERT_TRUE(std::filesystem::exists(out)) << errors;
-  TdataList list;
-  TTextFile f = TTextFile::Open(out);
-  TSpecimen* s = nullptr;
-  ASSERT_TRUE(ReadLandmarkFile(f, s, list, false));
+  const TdataList list = ReadDataFile(out);
   ASSERT_EQ(list.Count(), 3);
   const TSpecimen& first = *list.Items(0);
   ASSERT_EQ(first.nLM(), 6u);

@@ -31,30 +31,17 @@ TEST(MeasureE2E, ScaleBarAndLeafLengthAreSavedAsScaleAndVariable) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path d = dir.path().toStdString();
-  const std::filesystem::path examples(MORVEX_EXAMPLES_DIR);
-  for (const char* f : {"specimen1.png", "specimen2.png", "specimen3.png"})
-    std::filesystem::copy_file(examples / f, d / f);
+  // At 100 % a line of 100 screen pixels is 100 image pixels.
+  PrepareExampleFolder(d, "[Options]\r\nFitImage=False\r\nUnits=5\r\n", false);
   const std::string comment = "COMMENT=synthetic example, scale bar 5 mm";
-  const std::string lmk = Slurp(examples / "specimens.lmk");
+  const std::string lmk = Slurp(std::filesystem::path(MORVEX_EXAMPLES_DIR) / "specimens.lmk");
   ASSERT_NE(lmk.find(comment), std::string::npos) << "the script's 5 mm comes from here";
   Put(d / "specimens.lmk", WithoutScales(lmk));
-  std::filesystem::create_directories(d / "data/lmk");
-  // At 100 % a line of 100 screen pixels is 100 image pixels.
-  Put(d / "data/lmk/Morvex2.ini", "[Options]\r\nFitImage=False\r\nUnits=5\r\n");
   const std::string out = (d / "measured.lmk").string();
-
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_DATA_HOME", QString::fromStdString((d / "data").string()));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.remove("QT_QPA_PLATFORMTHEME");
-  p.setProcessEnvironment(env);
-  p.start("xvfb-run",
-          {"-a", "-s", "-screen 0 1280x1024x24", "bash", MEASURE_E2E_SCRIPT, MORVEX2_EXE,
-           QString::fromStdString((d / "specimens.lmk").string()), QString::fromStdString(out)});
-  ASSERT_TRUE(p.waitForFinished(150000));
-  const std::string errors = p.readAllStandardError().toStdString();
-  ASSERT_EQ(p.exitCode(), 0) << errors;
+  const TE2ERun run =
+      RunE2EScript(d, MEASURE_E2E_SCRIPT, {MORVEX2_EXE, Q(d / "specimens.lmk"), Q(out)});
+  const std::string& errors = run.Errors;
+  ASSERT_EQ(run.ExitCode, 0) << errors;
   ASSERT_TRUE(std::filesystem::exists(out)) << errors;
 
   // The command-line tool sees the scale (its last column).
@@ -72,10 +59,7 @@ TEST(MeasureE2E, ScaleBarAndLeafLengthAreSavedAsScaleAndVariable) {
   const std::string text = Slurp(out);
   EXPECT_NE(text.find("SCALE=0.050000"), std::string::npos) << text;
   EXPECT_NE(text.find("VARIABLES=M1=11.00"), std::string::npos) << text;
-  TdataList list;
-  TTextFile f = TTextFile::Open(out);
-  TSpecimen* s = nullptr;
-  ASSERT_TRUE(ReadLandmarkFile(f, s, list, false));
+  const TdataList list = ReadDataFile(out);
   ASSERT_EQ(list.Count(), 3);
   EXPECT_DOUBLE_EQ(list.Items(0)->scale(), 0.05);
   EXPECT_EQ(Trim(list.Items(0)->Variables()), "M1=11.00");

@@ -20,24 +20,12 @@ TEST(OutlineE2E, ATracedLeafKeptAsRadiiAndADrawnCurveAreSaved) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path d = dir.path().toStdString();
-  for (const char* f : {"specimens.lmk", "specimen1.png", "specimen2.png", "specimen3.png"})
-    std::filesystem::copy_file(std::filesystem::path(MORVEX_EXAMPLES_DIR) / f, d / f);
-  std::filesystem::create_directories(d / "data/lmk");
-  Put(d / "data/lmk/Morvex2.ini", "[Options]\r\nFitImage=False\r\n");
+  PrepareExampleFolder(d, "[Options]\r\nFitImage=False\r\n");
   const std::string out = (d / "traced.lmk").string();
-
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_DATA_HOME", QString::fromStdString((d / "data").string()));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.remove("QT_QPA_PLATFORMTHEME");
-  p.setProcessEnvironment(env);
-  p.start("xvfb-run",
-          {"-a", "-s", "-screen 0 1280x1024x24", "bash", OUTLINE_E2E_SCRIPT, MORVEX2_EXE,
-           QString::fromStdString((d / "specimens.lmk").string()), QString::fromStdString(out)});
-  ASSERT_TRUE(p.waitForFinished(150000));
-  const std::string errors = p.readAllStandardError().toStdString();
-  ASSERT_EQ(p.exitCode(), 0) << errors;
+  const TE2ERun run =
+      RunE2EScript(d, OUTLINE_E2E_SCRIPT, {MORVEX2_EXE, Q(d / "specimens.lmk"), Q(out)});
+  const std::string& errors = run.Errors;
+  ASSERT_EQ(run.ExitCode, 0) << errors;
   ASSERT_TRUE(std::filesystem::exists(out)) << errors;
 
   // morvex2-cli info: specimen 3 had no curve and no outline; now one of each.
@@ -54,10 +42,7 @@ TEST(OutlineE2E, ATracedLeafKeptAsRadiiAndADrawnCurveAreSaved) {
   EXPECT_EQ(s3[5], "3") << "curve points";
   EXPECT_EQ(s3[6], "1") << "outlines";
   // The outline is 64 radii.
-  TdataList list;
-  TTextFile f = TTextFile::Open(out);
-  TSpecimen* s = nullptr;
-  ASSERT_TRUE(ReadLandmarkFile(f, s, list, false));
+  const TdataList list = ReadDataFile(out);
   ASSERT_EQ(list.Count(), 3);
   const TSpecimen& third = *list.Items(2);
   ASSERT_TRUE(third.OutlineList());

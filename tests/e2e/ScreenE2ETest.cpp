@@ -2,13 +2,10 @@
 // as PNG through the File menu and the save dialog, and the file shows the landmark markers.
 
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <filesystem>
 
-#include "common/TestFiles.h"
+#include "E2ETools.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -26,33 +23,16 @@ bool RedNear(const QImage& img, int x, int y) {
 }
 
 TEST(ScreenE2E, SavedScreenShowsTheMarkersAtTheLandmarks) {
-  for (const char* tool : {"xvfb-run", "xdotool"}) {
-    if (!QStandardPaths::findExecutable(tool).isEmpty()) continue;
-    // On CI the tools belong to the installed set: their absence is a failure.
-    if (std::getenv("CI")) FAIL() << tool << " missing";
-    GTEST_SKIP() << tool << " missing";
-  }
+  MORVEX_REQUIRE_TOOLS("xvfb-run", "xdotool");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path d = dir.path().toStdString();
-  for (const char* f : {"specimens.lmk", "specimen1.png", "specimen2.png", "specimen3.png"})
-    std::filesystem::copy_file(std::filesystem::path(MORVEX_EXAMPLES_DIR) / f, d / f);
-  std::filesystem::create_directories(d / "data/lmk");
-  Put(d / "data/lmk/Morvex2.ini", "[Options]\r\nFitImage=False\r\n");
+  PrepareExampleFolder(d, "[Options]\r\nFitImage=False\r\n");
   const std::string out = (d / "screen.png").string();
-
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_DATA_HOME", QString::fromStdString((d / "data").string()));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.remove("QT_QPA_PLATFORMTHEME");
-  p.setProcessEnvironment(env);
-  p.start("xvfb-run",
-          {"-a", "-s", "-screen 0 1280x1024x24", "bash", SCREEN_E2E_SCRIPT, MORVEX2_EXE,
-           QString::fromStdString((d / "specimens.lmk").string()), QString::fromStdString(out)});
-  ASSERT_TRUE(p.waitForFinished(150000));
-  const std::string errors = p.readAllStandardError().toStdString();
-  ASSERT_EQ(p.exitCode(), 0) << errors;
+  const TE2ERun run =
+      RunE2EScript(d, SCREEN_E2E_SCRIPT, {MORVEX2_EXE, Q(d / "specimens.lmk"), Q(out)});
+  const std::string& errors = run.Errors;
+  ASSERT_EQ(run.ExitCode, 0) << errors;
 
   const QImage shot(QString::fromStdString(out));
   ASSERT_FALSE(shot.isNull()) << errors;

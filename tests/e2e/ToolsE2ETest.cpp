@@ -15,42 +15,22 @@
 
 namespace {
 
-TdataList ReadData(const std::string& path) {
-  TdataList list;
-  TTextFile f = TTextFile::Open(path);
-  TSpecimen* s = nullptr;
-  EXPECT_TRUE(ReadLandmarkFile(f, s, list, false)) << path;
-  return list;
-}
-
 TEST(ToolsE2E, AFlippedImageTakesItsLandmarksAlong) {
   MORVEX_REQUIRE_TOOLS("xvfb-run", "xdotool");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path d = dir.path().toStdString();
-  for (const char* f : {"specimens.lmk", "specimen1.png", "specimen2.png", "specimen3.png"})
-    std::filesystem::copy_file(std::filesystem::path(MORVEX_EXAMPLES_DIR) / f, d / f);
   // The image tools window opens on its Tools page.
-  std::filesystem::create_directories(d / "data/lmk");
-  Put(d / "data/lmk/Morvex2.ini", "[Options]\r\nToolPage=1\r\n");
+  PrepareExampleFolder(d, "[Options]\r\nToolPage=1\r\n");
   const std::string out = (d / "flipped.lmk").string();
   const std::string img = (d / "flipped.png").string();
+  const TE2ERun run =
+      RunE2EScript(d, TOOLS_E2E_SCRIPT, {MORVEX2_EXE, Q(d / "specimens.lmk"), Q(out), Q(img)});
+  const std::string& errors = run.Errors;
+  ASSERT_EQ(run.ExitCode, 0) << errors;
 
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_DATA_HOME", QString::fromStdString((d / "data").string()));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.remove("QT_QPA_PLATFORMTHEME");
-  p.setProcessEnvironment(env);
-  p.start("xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", "bash", TOOLS_E2E_SCRIPT, MORVEX2_EXE,
-                       QString::fromStdString((d / "specimens.lmk").string()),
-                       QString::fromStdString(out), QString::fromStdString(img)});
-  ASSERT_TRUE(p.waitForFinished(150000));
-  const std::string errors = p.readAllStandardError().toStdString();
-  ASSERT_EQ(p.exitCode(), 0) << errors;
-
-  const TdataList before = ReadData((d / "specimens.lmk").string());
-  const TdataList after = ReadData(out);
+  const TdataList before = ReadDataFile((d / "specimens.lmk").string());
+  const TdataList after = ReadDataFile(out);
   ASSERT_EQ(after.Count(), 3);
   const TSpecimen& a = *before.Items(0);
   const TSpecimen& b = *after.Items(0);

@@ -6,13 +6,8 @@
 set -u
 exe=$1 lmk=$2 out=$3
 
-"$exe" "$lmk" &
-pid=$!
-finish() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit "$1"; }
-
-win=$(timeout 30 xdotool search --sync --onlyvisible --name "Morvex2" | head -1)
-[ -n "$win" ] || { echo "no main window" >&2; finish 2; }
-sleep 1.5
+. "$(dirname "$0")/e2e_lib.sh"
+start_program "$exe" "$lmk"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # The image (400 x 300) is centred in the view at 100 %; only distances matter below.
 cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
@@ -69,20 +64,5 @@ xdotool windowfocus --sync "$dlg"
 xdotool key Return
 sleep 0.5
 
-xdotool windowfocus --sync "$win"
-sleep 0.3
-xdotool key ctrl+s
-save=$(timeout 20 xdotool search --sync --onlyvisible --name "Save data" | head -1)
-[ -n "$save" ] || { echo "no save dialog" >&2; finish 5; }
-sleep 1
-xdotool windowfocus --sync "$save"
-xdotool type --delay 15 "$out"
-sleep 0.3
-xdotool key Return
-for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.2; done
-sleep 0.5
-xdotool windowfocus --sync "$win"
-xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then echo "program did not quit" >&2; finish 6; fi
-wait "$pid"
+save_data "$out" 5
+quit_program 6

@@ -5,31 +5,15 @@
 set -u
 exe=$1 lmk=$2 out=$3
 
-"$exe" "$lmk" &
-pid=$!
-finish() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit "$1"; }
-
-win=$(timeout 30 xdotool search --sync --onlyvisible --name "Morvex2" | head -1)
-[ -n "$win" ] || { echo "no main window" >&2; finish 2; }
-sleep 1.5
+. "$(dirname "$0")/e2e_lib.sh"
+start_program "$exe" "$lmk"
 xdotool windowfocus --sync "$win"
 # File menu, then up from the bottom: e&Xit, Print screen..., Print image..., Save screen as ...
 xdotool key alt+f
 sleep 0.5
 for _ in 1 2 3 4; do xdotool key Up; sleep 0.15; done
 xdotool key Return
-dlg=$(timeout 20 xdotool search --sync --onlyvisible --name "Save screen as" | head -1)
-[ -n "$dlg" ] || { echo "no save screen dialog" >&2; finish 3; }
-sleep 1
-xdotool windowfocus --sync "$dlg"
-xdotool type --delay 15 "$out"
-sleep 0.3
-xdotool key Return
-for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.2; done
+answer_file_dialog "Save screen as" "$out" 3
+wait_for_file "$out"
 [ -s "$out" ] || { echo "no screen file written" >&2; finish 5; }
-sleep 0.5
-xdotool windowfocus --sync "$win"
-xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then echo "program did not quit" >&2; finish 4; fi
-wait "$pid"
+quit_program 4

@@ -6,13 +6,8 @@
 set -u
 exe=$1 lmk=$2 out=$3 img=$4
 
-"$exe" "$lmk" &
-pid=$!
-finish() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit "$1"; }
-
-win=$(timeout 30 xdotool search --sync --onlyvisible --name "Morvex2" | head -1)
-[ -n "$win" ] || { echo "no main window" >&2; finish 2; }
-sleep 1.5
+. "$(dirname "$0")/e2e_lib.sh"
+start_program "$exe" "$lmk"
 xdotool windowfocus --sync "$win"
 # Options menu; up from its end: "Windows styles ...", "Decimal character", "Image tools...".
 xdotool key alt+o
@@ -32,24 +27,7 @@ ask=$(timeout 20 xdotool search --sync --onlyvisible --name "Warning" | head -1)
 sleep 0.5
 xdotool windowfocus --sync "$ask"
 xdotool key y
-dlg=$(timeout 20 xdotool search --sync --onlyvisible --name "Save image file" | head -1)
-[ -n "$dlg" ] || { echo "no image save dialog" >&2; finish 5; }
-sleep 1
-xdotool windowfocus --sync "$dlg"
-xdotool type --delay 15 "$img"
-sleep 0.3
-xdotool key Return
-dlg=$(timeout 20 xdotool search --sync --onlyvisible --name "Save data" | head -1)
-[ -n "$dlg" ] || { echo "no save dialog" >&2; finish 6; }
-sleep 1
-xdotool windowfocus --sync "$dlg"
-xdotool type --delay 15 "$out"
-sleep 0.3
-xdotool key Return
-for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.2; done
-sleep 0.5
-xdotool windowfocus --sync "$win"
-xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then echo "program did not quit" >&2; finish 7; fi
-wait "$pid"
+answer_file_dialog "Save image file" "$img" 5
+answer_file_dialog "Save data" "$out" 6
+wait_for_file "$out"
+quit_program 7
