@@ -286,49 +286,42 @@ void TMorvexF::UpdateMenu() {
 }
 
 void TMorvexF::UndoMenuClick() {
-  RestoreThresholdImage();
-  TImageProcessor& p = lmkPMimage->Proc();
-  SyncUndoNotes();
-  if (p.UndoCount() == 0) return;
-  const std::string c = p.UndoCaptions(0);
-  const std::shared_ptr<const TAnnotationState> note = FUndoNotes.front();
-  const std::shared_ptr<TAnnotationState> opposite = note ? OppositeNote(*note) : nullptr;
-  p.SaveRedoCaptioned(c);
-  FRedoNotes.push_front(opposite);
-  p.Undo();
-  p.ClearUndo();
-  FUndoNotes.pop_front();
-  if (note) {
-    RestoreAnnotations(*note);
-    opposite->Left = ObjectsOf(lmkPMimage->Layer());
-  }
-  if (p.RedoCount() == 0) FRedoNotes.clear();  // a processor that keeps no steps
-  ImageChanged = SpecimenChanged = true;
-  ImageWidth = lmkPMimage->IEBitmap().Width();
-  ImageHeight = lmkPMimage->IEBitmap().Height();
-  UpdateObjects();
-  UpdateMenu();
-  DataChanged = true;
-  MarkCaptionChanged("*");
+  StepImageHistory(true);
 }
 
 void TMorvexF::RedoMenuClick() {
+  StepImageHistory(false);
+}
+
+void TMorvexF::StepImageHistory(bool undo) {
   RestoreThresholdImage();
   TImageProcessor& p = lmkPMimage->Proc();
   SyncUndoNotes();
-  if (p.RedoCount() == 0) return;
-  const std::string c = p.RedoCaptions(0);
-  const std::shared_ptr<const TAnnotationState> note = FRedoNotes.front();
+  auto& from = undo ? FUndoNotes : FRedoNotes;
+  auto& to = undo ? FRedoNotes : FUndoNotes;
+  if ((undo ? p.UndoCount() : p.RedoCount()) == 0) return;
+  const std::string c = undo ? p.UndoCaptions(0) : p.RedoCaptions(0);
+  const std::shared_ptr<const TAnnotationState> note = from.front();
   const std::shared_ptr<TAnnotationState> opposite = note ? OppositeNote(*note) : nullptr;
-  p.SaveUndoCaptioned(c);
-  FUndoNotes.push_front(opposite);
-  p.Redo();
-  p.ClearRedo();
-  FRedoNotes.pop_front();
+  // The step taken goes onto the other stack, pixels and annotations alike.
+  if (undo)
+    p.SaveRedoCaptioned(c);
+  else
+    p.SaveUndoCaptioned(c);
+  to.push_front(opposite);
+  if (undo) {
+    p.Undo();
+    p.ClearUndo();
+  } else {
+    p.Redo();
+    p.ClearRedo();
+  }
+  from.pop_front();
   if (note) {
     RestoreAnnotations(*note);
     opposite->Left = ObjectsOf(lmkPMimage->Layer());
   }
+  if ((undo ? p.RedoCount() : p.UndoCount()) == 0) to.clear();  // a processor that keeps no steps
   ImageChanged = SpecimenChanged = true;
   ImageWidth = lmkPMimage->IEBitmap().Width();
   ImageHeight = lmkPMimage->IEBitmap().Height();

@@ -205,6 +205,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void UpdateMenu();
   void UndoMenuClick();
   void RedoMenuClick();
+  // Undo (true) or redo of one image step with the annotations it moved.
+  void StepImageHistory(bool undo);
   void ZoomFitSBClick();
   // Asks for a name and saves the image on screen; name receives the chosen name.
   bool SaveImageAs(std::string& name);
