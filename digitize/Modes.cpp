@@ -49,6 +49,8 @@ void TMorvexF::SetProfileOff() {
 
 void TMorvexF::SetStatus(const std::string& text) {
   FileNamePanel->setText(QString::fromStdString(text));
+  // Shown at once: a trace sets its status and works on without returning to the event loop.
+  if (FileNamePanel->isVisible()) FileNamePanel->repaint();
 }
 
 namespace {

@@ -3,12 +3,15 @@
 
 #include <QAction>
 #include <QLabel>
+#include <optional>
 
 #include "digitize/CurveTool.h"
 #include "digitize/ObjectLayer.h"
 #include "imaging/ImageView.h"
+#include "model/Text.h"
 #include "outline/MeasureTool.h"
 #include "outline/core/OutlineConvert.h"
+#include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "windows/MeasurePage.h"
 #include "workspace/Lmkglob.h"
@@ -203,10 +206,28 @@ void TMorvexF::lmkPMimageObjectClick(int hobj) {
   if (l.IsObject(hobj)) l.AddSelObject(hobj);
 }
 
-void TMorvexF::lmkPMimageObjectDblClick(int) {
+void TMorvexF::lmkPMimageObjectDblClick(int hobj) {
   // A double click ends a curve as a right press does: the rebuild styles and counts it.
   if (CurrentMode == DrawCVmode && FCurveTool->nCurvePoints() > 0) UpdateObjects();
   if (CurrentMode == AngleMode1 || CurrentMode == DrawCVmode) SetMode(EditMode);
+  if (CurrentMode == EditMode) RenameMeasurement(hobj);
+}
+
+void TMorvexF::RenameMeasurement(int hobj) {
+  // The user's name for a length or angle; when the line is dragged later the text up to "="
+  // stays and the value after it follows the line.
+  TVectorLayer& l = lmkPMimage->Layer();
+  if (hobj < 0 || !l.IsObject(hobj)) return;
+  const int id = l.ObjID(hobj);
+  if (id != idMeasureLine && id != idAngle) return;
+  const std::optional<std::string> typed =
+      Dialogs().InputText("Label", "Label of the measurement:", Trim(l.ObjText(hobj)));
+  if (!typed) return;
+  std::string text = *typed;
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  l.SetObjText(hobj, text.empty() ? text : text + " ");
+  lmkPMimage->viewport()->update();
 }
 
 void TMorvexF::DeleteobjectMenuClick() {

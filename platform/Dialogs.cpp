@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -263,6 +264,16 @@ std::optional<int> TQtDialogs::InputNumber(const std::string& caption, const std
   return n;
 }
 
+std::optional<std::string> TQtDialogs::InputText(const std::string& caption,
+                                                 const std::string& label,
+                                                 const std::string& value) {
+  bool ok = false;
+  const QString t =
+      QInputDialog::getText(DialogParent(), Q(caption), Q(label), QLineEdit::Normal, Q(value), &ok);
+  if (!ok) return std::nullopt;
+  return t.toStdString();
+}
+
 TFileExistsChoice TQtDialogs::FileExists(const std::string& fullName) {
   QMessageBox box(QMessageBox::Warning, "File exists!", Q("File " + fullName + "\nexists!"),
                   QMessageBox::NoButton, DialogParent());
@@ -436,6 +447,16 @@ std::optional<int> TScriptedDialogs::InputNumber(const std::string& caption,
     return *n;
   }
   WrongAnswer("number dialog");
+}
+
+std::optional<std::string> TScriptedDialogs::InputText(const std::string& caption,
+                                                       const std::string& label,
+                                                       const std::string&) {
+  FRecords.push_back({"text", caption, label});
+  auto a = Next("text dialog");
+  if (std::holds_alternative<TCancel>(a)) return std::nullopt;
+  if (auto* t = std::get_if<std::string>(&a)) return *t;
+  WrongAnswer("text dialog");
 }
 
 TFileExistsChoice TScriptedDialogs::FileExists(const std::string& fullName) {

@@ -52,6 +52,9 @@ class TDialogs {
                             const std::function<void(QPrinter&)>& paint) = 0;
   virtual std::optional<int> InputNumber(const std::string& caption, const std::string& label,
                                          int value, int min, int max) = 0;
+  // A line of text, starting from value; nothing on Cancel.
+  virtual std::optional<std::string> InputText(const std::string& caption, const std::string& label,
+                                               const std::string& value) = 0;
   virtual TFileExistsChoice FileExists(const std::string& fullName) = 0;
   // One of items (at least one), by its index; nothing on Cancel.
   virtual std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
@@ -103,6 +106,8 @@ class TQtDialogs : public TDialogs {
   bool PrintPreview(const std::string& title, const std::function<void(QPrinter&)>& paint) override;
   std::optional<int> InputNumber(const std::string& caption, const std::string& label, int value,
                                  int min, int max) override;
+  std::optional<std::string> InputText(const std::string& caption, const std::string& label,
+                                       const std::string& value) override;
   TFileExistsChoice FileExists(const std::string& fullName) override;
   std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
                                 const std::vector<std::string>& items) override;
@@ -145,6 +150,7 @@ class TScriptedDialogs : public TDialogs {
   void QueueFile(const std::string& name, int filter) { Queue(TFileInFilter{name, filter}); }
   void QueueCancel() { Queue(TCancel{}); }
   void QueueNumber(int n) { Queue(n); }
+  void QueueText(const std::string& text) { Queue(text); }
   void QueueColor(const QColor& c) { Queue(c); }
   void QueueFileExists(TFileExistsChoice c) { Queue(c); }
   // The item choice answers with an index (an int) or Cancel.
@@ -171,6 +177,8 @@ class TScriptedDialogs : public TDialogs {
   bool PrintPreview(const std::string& title, const std::function<void(QPrinter&)>& paint) override;
   std::optional<int> InputNumber(const std::string& caption, const std::string& label, int value,
                                  int min, int max) override;
+  std::optional<std::string> InputText(const std::string& caption, const std::string& label,
+                                       const std::string& value) override;
   TFileExistsChoice FileExists(const std::string& fullName) override;
   std::optional<int> ChooseItem(const std::string& caption, const std::string& label,
                                 const std::vector<std::string>& items) override;

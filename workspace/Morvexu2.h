@@ -111,6 +111,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void lmkPMimageObjectMoveResize(int hobj, int Grip, int OffsetX, int OffsetY);
   void lmkPMimageObjectClick(int hobj);
   void lmkPMimageObjectDblClick(int hobj);
+  // Asks for a new label of a length or angle (a double click in Edit mode).
+  void RenameMeasurement(int hobj);
   void DeleteobjectMenuClick();
   void LabelLMSBClick();
   void LabellandmarksMenuClick();

@@ -300,6 +300,29 @@ TEST_F(TMeasure, ARelabelledLineKeepsItsTextUpToTheEqualsSign) {
   EXPECT_EQ(Objects(idMeasureLine).size(), 1u);
 }
 
+TEST_F(TMeasure, ADoubleClickRenamesAMeasurementAndADragKeepsTheName) {
+  OpenPlain();
+  TMeasurePage& p = Page();
+  SetScale(p, 200, "10");
+  ChooseUnit(p, 4);
+  Measure(100, 100, 200, 100);
+  const int h = W->MeasureTool().MeasureObj();
+  ASSERT_GE(h, 0);
+  W->SetMode(EditMode);
+  FDialogs->QueueText("Leaf width=");
+  QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, Scr(150, 100));
+  EXPECT_TRUE(FDialogs->Shown("Label of the measurement:"));
+  EXPECT_EQ(Layer().ObjText(h), "Leaf width= ");
+  QTest::mousePress(View().viewport(), Qt::LeftButton, {}, Scr(200, 100));
+  QTest::mouseMove(View().viewport(), Scr(300, 100));
+  QTest::mouseRelease(View().viewport(), Qt::LeftButton, {}, Scr(300, 100));
+  EXPECT_EQ(Layer().ObjText(h), "Leaf width=10.00 cm ");
+  // Cancel keeps the label.
+  FDialogs->QueueCancel();
+  QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, Scr(150, 100));
+  EXPECT_EQ(Layer().ObjText(h), "Leaf width=10.00 cm ");
+}
+
 TEST_F(TMeasure, LabelLinesOffDrawsPlainLines) {
   OpenPlain();
   TMeasurePage& p = Page();
