@@ -288,3 +288,21 @@ TNearest NearestPolylinePoint(const std::vector<TIEPoint>& points, int x, int y)
   }
   return best;
 }
+
+int AddOutlinePolyline(TVectorLayer& layer, int id, const std::vector<Ticoords>& points,
+                       TIEColor color, bool closed) {
+  layer.SetObjKind(TVectorLayer::kTemplate, TIEVObjectKind::iekPOLYLINE);
+  const int h = layer.AddNewObject(id);
+  layer.ModifyObj(h, [&](TIEVObject& o) {
+    o.Kind = TIEVObjectKind::iekPOLYLINE;
+    o.PenWidth = 1;
+    o.PenStyle = TIEPenStyle::psSolid;
+    o.PenColor = color;
+    o.BrushStyle = TIEBrushStyle::bsClear;
+    o.PolylineClosed = closed;
+    o.Points.clear();
+    for (const Ticoords& p : points) o.Points.push_back({p.x, p.y});
+  });
+  layer.UnSelObject(h);
+  return h;
+}

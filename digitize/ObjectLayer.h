@@ -42,6 +42,9 @@ bool RemoveRepeatedCurvePoints(TIEVObject& o);
 
 // Adds a curve from bitmap points with the template's pen, brush and closed flag.
 int AddCurvePolyline(TVectorLayer& layer, const std::vector<TIEPoint>& points, int fontHeight);
+// A traced outline drawn as a thin unfilled polyline of the given ID and colour, not selected.
+int AddOutlinePolyline(TVectorLayer& layer, int id, const std::vector<Ticoords>& points,
+                       TIEColor color, bool closed);
 
 struct TLayerStyle {
   int LMsize = 3;

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "digitize/ObjectLayer.h"
 #include "digitize/core/ObjectKinds.h"
 #include "imaging/ImageView.h"
 #include "imaging/PixelView.h"
@@ -88,21 +89,8 @@ void TMorvexF::DiscardTrialOutlineMenuClick() {
 int TMorvexF::ConvertTrialOutlineToActual(int OutlineType) {
   const std::vector<Ticoords>& pts = FOutlineTool->TrialPoints();
   if (pts.empty()) return -1;
-  TVectorLayer& l = lmkPMimage->Layer();
-  l.SetObjKind(TVectorLayer::kTemplate, TIEVObjectKind::iekPOLYLINE);
-  const int h = l.AddNewObject(OutlineType);
-  const TIEColor c = static_cast<TIEColor>(OutlineColor);
-  l.ModifyObj(h, [&](TIEVObject& o) {
-    o.Kind = TIEVObjectKind::iekPOLYLINE;
-    o.PenWidth = 1;
-    o.PenStyle = TIEPenStyle::psSolid;
-    o.PenColor = c;
-    o.BrushStyle = TIEBrushStyle::bsClear;
-    o.PolylineClosed = true;
-    o.Points.clear();
-    for (const Ticoords& p : pts) o.Points.push_back({p.x, p.y});
-  });
-  l.UnSelObject(h);
+  const int h = AddOutlinePolyline(lmkPMimage->Layer(), OutlineType, pts,
+                                   static_cast<TIEColor>(OutlineColor), true);
   lmkPMimage->viewport()->update();
   return h;
 }
@@ -157,21 +145,8 @@ void TMorvexF::SaveasXYmenuClick() {
   if (!r.StatusText.empty()) SetStatus(r.StatusText);
   int h;
   if (r.Reduced) {
-    TVectorLayer& l = lmkPMimage->Layer();
-    l.SetObjKind(TVectorLayer::kTemplate, TIEVObjectKind::iekPOLYLINE);
-    h = l.AddNewObject(idOutlineXY);
-    const TIEColor c = static_cast<TIEColor>(OutlineColor);
-    l.ModifyObj(h, [&](TIEVObject& o) {
-      o.Kind = TIEVObjectKind::iekPOLYLINE;
-      o.PenWidth = 1;
-      o.PenStyle = TIEPenStyle::psSolid;
-      o.PenColor = c;
-      o.BrushStyle = TIEBrushStyle::bsClear;
-      o.PolylineClosed = true;
-      o.Points.clear();
-      for (const Ticoords& p : r.DisplayPoints) o.Points.push_back({p.x, p.y});
-    });
-    l.UnSelObject(h);
+    h = AddOutlinePolyline(lmkPMimage->Layer(), idOutlineXY, r.DisplayPoints,
+                           static_cast<TIEColor>(OutlineColor), true);
   } else {
     h = ConvertTrialOutlineToActual(idOutlineXY);
   }

@@ -1,5 +1,6 @@
 #include "outline/OutlineTool.h"
 
+#include "digitize/ObjectLayer.h"
 #include "digitize/core/ObjectKinds.h"
 #include "imaging/ImageView.h"
 #include "imaging/PixelView.h"
@@ -78,21 +79,8 @@ void TOutlineTool::Contour(int x, int y) {
     FTrialPoints = std::move(r.TrialPoints);
     FClosed = r.Closed;
     if (r.HasDisplay) {
-      TVectorLayer& l = v.Layer();
-      l.SetObjKind(TVectorLayer::kTemplate, TIEVObjectKind::iekPOLYLINE);
-      const int h = l.AddNewObject(idOutlineChain);
-      const TIEColor c = static_cast<TIEColor>(o.TrialOutlineColor);
-      l.ModifyObj(h, [&](TIEVObject& obj) {
-        obj.Kind = TIEVObjectKind::iekPOLYLINE;
-        obj.PenWidth = 1;
-        obj.PenStyle = TIEPenStyle::psSolid;
-        obj.PenColor = c;
-        obj.BrushStyle = TIEBrushStyle::bsClear;
-        obj.PolylineClosed = false;
-        obj.Points.clear();
-        for (const Ticoords& p : FTrialPoints) obj.Points.push_back({p.x, p.y});
-      });
-      l.UnSelObject(h);
+      const int h = AddOutlinePolyline(v.Layer(), idOutlineChain, FTrialPoints,
+                                       static_cast<TIEColor>(o.TrialOutlineColor), false);
       s.TrialOutline->SetHObj(h);
     }
   }
