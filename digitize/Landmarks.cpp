@@ -92,16 +92,12 @@ void TMorvexF::OpenEditMenu(const TMenuTarget& target) {
   PopupAtCursor(EditPopupMenu);
 }
 
-TPressResult TMorvexF::PressWithoutTool(Qt::MouseButton) {
-  // Every mode with mouse work has its tool; a press in any other does nothing.
-  return {};
-}
-
 void TMorvexF::lmkPMimageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int xScreen,
                                    int yScreen) {
   const int x = lmkPMimage->XScr2Bmp(xScreen), y = lmkPMimage->YScr2Bmp(yScreen);
   TTool* tool = ToolFor(CurrentMode);
-  const TPressResult r = tool ? tool->Press(Button, Shift, x, y) : PressWithoutTool(Button);
+  // Every mode with mouse work has its tool; a press in any other does nothing.
+  const TPressResult r = tool ? tool->Press(Button, Shift, x, y) : TPressResult{};
   if (!r.Tail) return;
   if (r.Rebuild) UpdateObjects();
   if (SpecimenChanged) DataChanged = true;

@@ -476,7 +476,6 @@ class TMorvexF : public QMainWindow, private TToolContext {
   void EnableSaveCommands();
   bool HasSpecimen() const { return ActiveSpecimen != nullptr; }
   void OpenEditMenu(const TMenuTarget& target);
-  TPressResult PressWithoutTool(Qt::MouseButton button);
   // The tools' view of the window.
   TImageView& View() override { return *lmkPMimage; }
   TScreenState& OnScreen() override { return ::OnScreen; }
