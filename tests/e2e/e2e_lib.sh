@@ -1,5 +1,17 @@
 # The steps every end-to-end script shares; sourced by them, inside xvfb-run.
 
+# Prints the first visible window whose name matches $1, waiting up to $2 seconds; prints
+# nothing when none shows. xdotool's own --sync dies with BadWindow when another window closes
+# during its scan, so each scan is a fresh process and a failed one is simply repeated.
+find_window() {
+  local end=$((SECONDS + $2)) w
+  while [ "$SECONDS" -lt "$end" ]; do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.2
+  done
+}
+
 # Ends the run with exit code $1, the program killed.
 finish() {
   kill "$pid" 2>/dev/null
@@ -11,7 +23,7 @@ finish() {
 start_program() {
   "$1" "$2" &
   pid=$!
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name "Morvex2" | head -1)
+  win=$(find_window "Morvex2" 30)
   [ -n "$win" ] || { echo "no main window" >&2; finish 2; }
   sleep 1.5
 }
@@ -19,7 +31,7 @@ start_program() {
 # Types file name $2 into the dialog titled $1 and accepts it; exit code $3 when none opens.
 answer_file_dialog() {
   local dlg
-  dlg=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1)
+  dlg=$(find_window "$1" 20)
   [ -n "$dlg" ] || { echo "no dialog \"$1\"" >&2; finish "$3"; }
   sleep 1
   xdotool windowfocus --sync "$dlg"

@@ -15,7 +15,7 @@ cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
 xdotool windowfocus --sync "$win"
 sleep 0.3
 xdotool key alt+s  # the Measure page, in front and with the keyboard
-page=$(timeout 20 xdotool search --sync --onlyvisible --name "^(Measure|Image tools)$" | head -1)
+page=$(find_window "^(Measure|Image tools)$" 20)
 [ -n "$page" ] || { echo "no Measure page" >&2; finish 3; }
 sleep 0.5
 xdotool windowfocus --sync "$page"
@@ -57,7 +57,7 @@ xdotool windowfocus --sync "$win"
 xdotool key alt+s  # the Measure page, in front and with the keyboard
 sleep 0.5
 xdotool key alt+b  # Add variable
-dlg=$(timeout 20 xdotool search --sync --onlyvisible --name "^Add variable$" | head -1)
+dlg=$(find_window "^Add variable$" 20)
 [ -n "$dlg" ] || { echo "no add-variable dialog" >&2; finish 4; }
 sleep 0.5
 xdotool windowfocus --sync "$dlg"

@@ -29,7 +29,7 @@ xdotool click 3
 sleep 0.6
 # Outline menu, fourth item: Save as radii.
 xdotool key Down Down Down Down Return
-dlg=$(timeout 20 xdotool search --sync --onlyvisible --name "Number of radii" | head -1)
+dlg=$(find_window "Number of radii" 20)
 [ -n "$dlg" ] || { echo "no number dialog" >&2; finish 3; }
 sleep 0.5
 xdotool windowfocus --sync "$dlg"

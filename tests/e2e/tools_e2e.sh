@@ -13,7 +13,7 @@ xdotool windowfocus --sync "$win"
 xdotool key alt+o
 sleep 0.5
 xdotool key Up Up Up Return
-tools=$(timeout 20 xdotool search --sync --onlyvisible --name "Image tools" | head -1)
+tools=$(find_window "Image tools" 20)
 [ -n "$tools" ] || { echo "no image tools window" >&2; finish 3; }
 sleep 1
 xdotool windowfocus --sync "$tools"
@@ -22,7 +22,7 @@ xdotool key Tab Tab space
 sleep 1
 xdotool windowfocus --sync "$win"
 xdotool key ctrl+s
-ask=$(timeout 20 xdotool search --sync --onlyvisible --name "Warning" | head -1)
+ask=$(find_window "Warning" 20)
 [ -n "$ask" ] || { echo "the changed image was not offered for saving" >&2; finish 4; }
 sleep 0.5
 xdotool windowfocus --sync "$ask"
