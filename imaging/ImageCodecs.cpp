@@ -124,6 +124,37 @@ bool Jpeg2000Size(const TBytes& b, int& w, int& h) {
   return false;
 }
 
+// ---- JPEG: the SOFn marker, after the application and table segments before it.
+
+bool JpegSize(const TBytes& b, int& w, int& h) {
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+  std::size_t i = 2;
+  while (i + 4 <= b.size()) {
+    if (b[i] != 0xFF) return false;
+    const unsigned char m = b[i + 1];
+    if (m == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // markers without a segment
+      i += 2;
+      continue;
+    }
+    if (m == 0xD9 || m == 0xDA) return false;  // the end, or the scan, before any frame
+    const std::size_t len = std::size_t(b[i + 2]) << 8 | b[i + 3];
+    if (len < 2) return false;
+    const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    if (frame) {
+      if (len < 7 || i + 9 > b.size()) return false;
+      h = int(b[i + 5]) << 8 | b[i + 6];
+      w = int(b[i + 7]) << 8 | b[i + 8];
+      return w > 0 && h > 0;
+    }
+    i += 2 + len;
+  }
+  return false;
+}
+
 bool ExtractCodeStream(const std::vector<unsigned char>& jp2, std::vector<unsigned char>& cs) {
   std::size_t i = 0;
   while (i + 8 <= jp2.size()) {

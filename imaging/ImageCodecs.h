@@ -35,6 +35,10 @@ bool TargaSize(const TBytes& b, int& w, int& h);
 // The image header box of a JP2 file, or the SIZ marker of a bare code stream.
 constexpr std::size_t kJpeg2000HeadBytes = 4096;
 bool Jpeg2000Size(const TBytes& b, int& w, int& h);
+// The frame header of a JPEG file, found by walking its markers; false when the prefix ends
+// before it.
+constexpr std::size_t kJpegHeadBytes = 256 * 1024;
+bool JpegSize(const TBytes& b, int& w, int& h);
 // Netpbm grey files with more than 8 bits per sample.
 constexpr std::size_t kNetpbmHeadBytes = 512;
 bool NetpbmIsDeep(const TBytes& b);

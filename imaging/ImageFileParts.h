@@ -9,6 +9,8 @@
 
 #include "imaging/IEBitmap.h"
 
+struct TDecodeControl;
+
 class QImage;
 
 namespace imagefiles {
@@ -56,7 +58,8 @@ bool LibRawSize(const std::string& path, int& w, int& h, std::string& error);
 void LiftAllocationLimit();
 // JPEG decoded straight into the bitmap: 1 done, 0 failed (error set), -1 a colour model left
 // to the general reader.
-int LoadWithLibJpeg(const std::string& path, TIEBitmap& bmp, std::string& error);
+int LoadWithLibJpeg(const std::string& path, TIEBitmap& bmp, std::string& error,
+                    TDecodeControl* control = nullptr);
 bool LoadWithQt(const std::string& path, const char* format, TIEBitmap& bmp, std::string& error);
 bool SaveWithQt(const std::string& path, const char* format, const QImage& img, std::string& error);
 bool QtWritesFormat(const char* format);

@@ -116,7 +116,8 @@ bool TargaSize(const std::string& path, int& w, int& h) {
   return ReadPrefix(path, b, kTargaHeadBytes) && ::TargaSize(b, w, h);
 }
 
-bool LoadImageFileUnguarded(const std::string& path, TIEBitmap& bmp, std::string& error) {
+bool LoadImageFileUnguarded(const std::string& path, TIEBitmap& bmp, std::string& error,
+                            TDecodeControl* control) {
   const std::string ext = ImageExtensionOf(path);
   const TExtInfo* info = InfoFor(ext);
   if (!info || info->Read == TCodec::None) {
@@ -143,7 +144,7 @@ bool LoadImageFileUnguarded(const std::string& path, TIEBitmap& bmp, std::string
   if ((ext == "tif" || ext == "tiff") && TiffHasFloatSamples(path))
     return LoadWithOpenCV(path, bmp, error);
   // What libjpeg does not take (CMYK, or another image named .jpg) goes to the general reader.
-  if (std::strcmp(info->QtFormat, "jpeg") == 0 && LoadWithLibJpeg(path, bmp, error) == 1)
+  if (std::strcmp(info->QtFormat, "jpeg") == 0 && LoadWithLibJpeg(path, bmp, error, control) == 1)
     return true;
   if (LoadWithQt(path, info->QtFormat, bmp, error)) return true;
   // Some variants (16-bit PGM, odd TIFF layouts) are handled by OpenCV.
@@ -200,10 +201,20 @@ unsigned long ImageDecodeCount() {
 }
 
 bool LoadImageFile(const std::string& path, TIEBitmap& bmp, std::string& error) {
+  return LoadImageFile(path, bmp, error, nullptr);
+}
+
+bool LoadImageFile(const std::string& path, TIEBitmap& bmp, std::string& error,
+                   TDecodeControl* control) {
   ++gDecodes;
   try {
     if (!FitsInMemory(path, error)) return false;
-    return LoadImageFileUnguarded(path, bmp, error);
+    if (!control) return LoadImageFileUnguarded(path, bmp, error, nullptr);
+    if (control->Cancel) return false;
+    TIEBitmap got;
+    if (!LoadImageFileUnguarded(path, got, error, control) || control->Cancel) return false;
+    bmp = std::move(got);
+    return true;
   } catch (const std::bad_alloc&) {
     error = "Not enough memory to load image file: " + path;
   } catch (const std::exception& e) {
@@ -233,7 +244,14 @@ bool ReadImageHeader(const std::string& path, int& width, int& height, std::stri
     ok = ReadPrefix(path, b, kPcxHeadBytes) && PcxSize(b, w, h);
   } else if (info->Read == TCodec::Targa) {
     ok = TargaSize(path, w, h);
-  } else {
+  }
+  // JPEG from its frame marker: quick, and whole even where the data after it is damaged.
+  if (!ok && std::strcmp(info->QtFormat, "jpeg") == 0) {
+    std::vector<unsigned char> b;
+    ok = ReadPrefix(path, b, kJpegHeadBytes) && ::JpegSize(b, w, h);
+  }
+  if (!ok && info->Read != TCodec::Jpeg2000 && info->Read != TCodec::Pcx &&
+      info->Read != TCodec::Targa) {
     LiftAllocationLimit();
     QImageReader reader(QString::fromStdString(path), info->QtFormat);
     reader.setAutoTransform(false);

@@ -4,6 +4,7 @@
 // Readers: Qt's image plugins, OpenCV imgcodecs (JPEG 2000, float TIFF), LibRaw (camera raw).
 // No Qt type appears here, so the command-line tools can use it.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@
 // decoded pixels (4 bytes each, from the header's size) would not fit the memory available
 // is refused before decoding.
 bool LoadImageFile(const std::string& path, TIEBitmap& bmp, std::string& error);
+
+// For a decode on another thread: how far it has come, and a flag that stops it. Decoders
+// that cannot report leave Permille at -1 and are stopped only when they have finished.
+struct TDecodeControl {
+  std::atomic<int> Permille{-1};
+  std::atomic<bool> Cancel{false};
+};
+// As above; a cancelled decode answers false with bmp unchanged.
+bool LoadImageFile(const std::string& path, TIEBitmap& bmp, std::string& error,
+                   TDecodeControl* control);
 // How many decodes LoadImageFile has started in this process (tests check that a file is
 // decoded once).
 unsigned long ImageDecodeCount();

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "imaging/ImageFiles.h"
 #include "imaging/QtBitmap.h"
@@ -22,17 +23,49 @@ bool IsLineKind(TIEVObjectKind k) {
   return k == TIEVObjectKind::iekLINE || k == TIEVObjectKind::iekLINELABEL;
 }
 
-// Averages 2^k x 2^k blocks of the bitmap into the pixels of dest inside d (level pixels).
-void BuildLevelRegion(const TIEBitmap& bmp, int k, QImage& dest, const TIERect& d) {
+// Sums of the samples of each block along one source row: channels per pixel c (3 for RGB,
+// 1 for grey), into sums[3 * block] (grey goes to all three).
+template <int C>
+void AddRowBlocks(const std::uint8_t* row, int x0, int x1, int k, int firstBlock,
+                  std::uint64_t* sums) {
+  const int s = 1 << k;
+  for (int bx = x0; bx < x1;) {
+    const int end = std::min(x1, (bx / s + 1) * s);
+    std::uint32_t a = 0, b = 0, c = 0;
+    for (const std::uint8_t* p = row + C * bx; bx < end; ++bx, p += C) {
+      a += p[0];
+      if constexpr (C == 3) b += p[1], c += p[2];
+    }
+    std::uint64_t* t = &sums[3 * static_cast<std::size_t>(((end - 1) >> k) - firstBlock)];
+    t[0] += a;
+    t[1] += C == 3 ? b : a;
+    t[2] += C == 3 ? c : a;
+  }
+}
+
+// Averages 2^k x 2^k blocks of the bitmap into the level rows [y0, y1) of d (level pixels).
+// dest: the level's first row, stride bytes apart.
+void BuildLevelRows(const TIEBitmap& bmp, int k, uchar* dest, qsizetype stride, const TIERect& d,
+                    int y0, int y1) {
   const int s = 1 << k;
   const int w = bmp.Width(), h = bmp.Height();
   const int x0 = d.Left * s, x1 = std::min(w, d.Right * s);
+  const TIEPixelFormat f = bmp.PixelFormat();
   std::vector<quint32> row(static_cast<std::size_t>(std::max(0, x1 - x0)));
   std::vector<std::uint64_t> sums(3 * static_cast<std::size_t>(d.Width()));
-  for (int dy = d.Top; dy < d.Bottom; ++dy) {
+  for (int dy = y0; dy < y1; ++dy) {
     std::fill(sums.begin(), sums.end(), 0);
     const int sy0 = dy * s, sy1 = std::min(h, sy0 + s);
     for (int sy = sy0; sy < sy1; ++sy) {
+      // The common photo formats are summed from their own bytes; the rest through RGB32.
+      if (f == TIEPixelFormat::ie24RGB) {
+        AddRowBlocks<3>(bmp.ScanLine(sy), x0, x1, k, d.Left, sums.data());
+        continue;
+      }
+      if (f == TIEPixelFormat::ie8g) {
+        AddRowBlocks<1>(bmp.ScanLine(sy), x0, x1, k, d.Left, sums.data());
+        continue;
+      }
       RowToRGB32(bmp, sy, x0, x1, row.data());
       for (int x = x0; x < x1; ++x) {
         const quint32 c = row[static_cast<std::size_t>(x - x0)];
@@ -40,7 +73,7 @@ void BuildLevelRegion(const TIEBitmap& bmp, int k, QImage& dest, const TIERect& 
         t[0] += (c >> 16) & 255, t[1] += (c >> 8) & 255, t[2] += c & 255;
       }
     }
-    auto* out = reinterpret_cast<quint32*>(dest.scanLine(dy));
+    auto* out = reinterpret_cast<quint32*>(dest + dy * stride);
     for (int dx = d.Left; dx < d.Right; ++dx) {
       const int cw = std::min(w, (dx + 1) * s) - dx * s;
       const std::uint64_t n =
@@ -49,6 +82,22 @@ void BuildLevelRegion(const TIEBitmap& bmp, int k, QImage& dest, const TIERect& 
       out[dx] = 0xFF000000u | quint32(t[0] / n) << 16 | quint32(t[1] / n) << 8 | quint32(t[2] / n);
     }
   }
+}
+
+// As above for all rows of d; a large region is shared with a second thread.
+void BuildLevelRegion(const TIEBitmap& bmp, int k, QImage& dest, const TIERect& d) {
+  // Rows are written through one pointer taken here: QImage's own accessors may detach.
+  uchar* bits = dest.bits();
+  const qsizetype stride = dest.bytesPerLine();
+  const long long source = static_cast<long long>(d.Width()) * d.Height() << (2 * k);
+  if (source < (4 << 20) || d.Height() < 2) {
+    BuildLevelRows(bmp, k, bits, stride, d, d.Top, d.Bottom);
+    return;
+  }
+  const int mid = d.Top + d.Height() / 2;
+  std::thread other([&] { BuildLevelRows(bmp, k, bits, stride, d, mid, d.Bottom); });
+  BuildLevelRows(bmp, k, bits, stride, d, d.Top, mid);
+  other.join();
 }
 
 }  // namespace

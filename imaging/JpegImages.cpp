@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "imaging/ImageFileParts.h"
+#include "imaging/ImageFiles.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void OnJpegMessage(j_common_ptr) {}  // warnings (a short file) keep what was de
 
 // Only C objects live in this frame, so the jump back from the library skips no destructor.
 // Answers 1 when decoded, 0 on an error (message in err), -1 for a kind left to others.
-int Decode(std::FILE* file, TIEBitmap& bmp, TJpegError& err) {
+int Decode(std::FILE* file, TIEBitmap& bmp, TJpegError& err, TDecodeControl* control) {
   jpeg_decompress_struct cinfo;
   cinfo.err = jpeg_std_error(&err.Mgr);
   err.Mgr.error_exit = OnJpegError;
@@ -54,9 +55,18 @@ int Decode(std::FILE* file, TIEBitmap& bmp, TJpegError& err) {
   }
   jpeg_start_decompress(&cinfo);
   bmp.Allocate(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), format);
-  while (cinfo.output_scanline < cinfo.output_height) {
+  const JDIMENSION h = cinfo.output_height;
+  while (cinfo.output_scanline < h) {
     JSAMPROW row = bmp.WritableScanLine(static_cast<int>(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
+    if (control && cinfo.output_scanline % 64 == 0) {
+      control->Permille = static_cast<int>(1000ull * cinfo.output_scanline / h);
+      if (control->Cancel) {
+        jpeg_destroy_decompress(&cinfo);
+        std::snprintf(err.Message, sizeof err.Message, "%s", "Cancelled");
+        return 0;
+      }
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -67,7 +77,8 @@ int Decode(std::FILE* file, TIEBitmap& bmp, TJpegError& err) {
 
 namespace imagefiles {
 
-int LoadWithLibJpeg(const std::string& path, TIEBitmap& bmp, std::string& error) {
+int LoadWithLibJpeg(const std::string& path, TIEBitmap& bmp, std::string& error,
+                    TDecodeControl* control) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                        &std::fclose);
   if (!file) {
@@ -76,7 +87,7 @@ int LoadWithLibJpeg(const std::string& path, TIEBitmap& bmp, std::string& error)
   }
   TJpegError err{};
   TIEBitmap decoded;
-  const int r = Decode(file.get(), decoded, err);
+  const int r = Decode(file.get(), decoded, err, control);
   if (r == 1) bmp = std::move(decoded);
   if (r == 0) error = "Cannot read image file: " + path + "\n" + err.Message;
   return r;

@@ -258,7 +258,7 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
     }
   } else {
     std::string error;
-    if (!LoadImageFile(FileName, picture, error)) throw ElmkException(error);
+    if (!DecodeForOpen(FileName, picture, error)) throw ElmkException(error);
   }
   FullFileName = FileName;
   nLM = 0;
@@ -331,6 +331,7 @@ bool TMorvexF::OpenDataFile(const std::string& FileName, bool AskToSave) {
 }
 
 void TMorvexF::ClearScreen() {
+  CancelBackgroundDecode();
   // Nothing of the specimen shown before may stay on screen to be stored into the new list.
   MyRemoveAllObjects();
   lmkPMimage->Clear();
@@ -360,6 +361,7 @@ void TMorvexF::ShowBlankSpecimen(TSpecimen& specimen) {
 }
 
 bool TMorvexF::LoadSpecimen(int i) {
+  CancelBackgroundDecode();
   FUnsavedFrame.clear();
   nCurves = 0;
   OutlineList.reset();
@@ -401,13 +403,15 @@ bool TMorvexF::LoadSpecimen(int i) {
     const bool decoded = !FJustDecoded.empty() &&
                          std::filesystem::equivalent(FJustDecoded, ImagePathName, ec) && !ec;
     FJustDecoded.clear();
-    if (decoded || lmkPMimage->LoadFromFile(ImagePathName, error)) {
+    int w = 0, h = 0;
+    const bool background = !decoded && StartBackgroundDecode(ImagePathName, w, h);
+    if (background || decoded || lmkPMimage->LoadFromFile(ImagePathName, error)) {
       shown = true;
       lmkPMimage->Proc().ClearAllUndo();
       lmkPMimage->Proc().ClearAllRedo();
       UpdateMenu();
-      ImageWidth = lmkPMimage->IEBitmap().Width();
-      ImageHeight = lmkPMimage->IEBitmap().Height();
+      ImageWidth = background ? w : lmkPMimage->IEBitmap().Width();
+      ImageHeight = background ? h : lmkPMimage->IEBitmap().Height();
       if (RetainzoomMenu->isChecked()) lmkPMimage->SetZoom(ZoomFactor * 100);
       ZoomFactor = lmkPMimage->Zoom() / 100;
       ShowZoomFactor();

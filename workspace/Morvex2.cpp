@@ -1,6 +1,7 @@
 // Program entry: the application, the style, the main window, the style chooser and the
 // generic About window (both hidden), then the message loop until the main window closes.
 
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -37,6 +38,22 @@ void ScheduleScreenshot(TMorvexF& main) {
     }
     main.close();
   });
+}
+
+// For the measurement script: MORVEX_QUIT_WHEN_SHOWN=1 ends the program as soon as the window
+// has painted the image it opened, printing the milliseconds since start on standard error.
+void QuitWhenShown(TMorvexF& main, const QElapsedTimer& clock) {
+  if (!qEnvironmentVariableIsSet("MORVEX_QUIT_WHEN_SHOWN")) return;
+  auto* poll = new QTimer(&main);
+  poll->setInterval(2);
+  QObject::connect(poll, &QTimer::timeout, &main, [&main, &clock, poll] {
+    if (!main.ImageShown()) return;
+    poll->stop();
+    main.repaint();
+    std::cerr << "shown after " << clock.elapsed() << " ms\n";
+    QCoreApplication::exit(0);
+  });
+  poll->start();
 }
 
 // A data file, image or video named on the command line (file managers pass it so) is opened once
@@ -85,6 +102,8 @@ int CommandLineAnswer(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer clock;
+  clock.start();
   if (const int rc = CommandLineAnswer(argc, argv); rc >= 0) return rc;
   TApplication app(argc, argv);
   app.setApplicationName("Morvex2");
@@ -113,6 +132,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("MORVEX_SCREENSHOT")) mainWindow->ViewlistingMenuClick();
   OpenFileArgument(*mainWindow);
   ScheduleScreenshot(*mainWindow);
+  QuitWhenShown(*mainWindow, clock);
   // For end-to-end runs: the window as it was when the program ended.
   const QByteArray atExit = qgetenv("MORVEX_SCREENSHOT_AT_EXIT");
   if (!atExit.isEmpty())

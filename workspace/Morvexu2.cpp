@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -24,6 +25,7 @@
 #include "digitize/PaintTool.h"
 #include "digitize/ProfileTool.h"
 #include "digitize/core/ObjectKinds.h"
+#include "imaging/BackgroundDecode.h"
 #include "imaging/ImageView.h"
 #include "model/Errors.h"
 #include "outline/MeasureTool.h"
@@ -482,6 +484,14 @@ void TMorvexF::BuildStatusBar() {
   add("nLMPanel", "Number of landmarks", 110, 0, nLMPanel);
   add("MissingPanel", "Missing landmarks", 120, 0, MissingPanel);
   MissingPanel->setVisible(false);
+  LoadProgress = new QProgressBar(statusBar());
+  LoadProgress->setObjectName("LoadProgress");
+  LoadProgress->setAccessibleName("Loading image");
+  LoadProgress->setToolTip("Loading image");
+  LoadProgress->setFormat("Loading %p%");
+  LoadProgress->setMaximumWidth(160);
+  LoadProgress->setVisible(false);
+  statusBar()->addWidget(LoadProgress);
   add("TemplatePanel", "Template mode", 40, 0, TemplatePanel);
   add("ScalePanel", "Scale factor", 100, 0, ScalePanel);
   add("ReviewPanel", "Review state of predicted landmarks", 170, 0, ReviewPanel);

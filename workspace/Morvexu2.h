@@ -3,6 +3,7 @@
 // (workspace/ for files, navigation, saving, start-up and shutdown; digitize/ for the modes,
 // the mouse and the object layer).
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -23,6 +24,9 @@ class QActionGroup;
 class QImage;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QTimer;
+class TBackgroundDecode;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -214,6 +218,13 @@ class TMorvexF : public QMainWindow, private TToolContext {
   bool SaveImageAs(std::string& name);
   // True while a file is being read or written; commands that would re-enter wait.
   bool Busy() const { return FBusy; }
+  // The view shows the pixels of the image it was asked for (none is still being decoded).
+  bool ImageShown() const;
+  // The image of the specimen on screen is still being decoded on a worker thread.
+  bool ImageLoading() const { return FDecode != nullptr; }
+  // Images of at least this many pixels (by their header) are decoded off the UI thread;
+  // smaller ones at once.
+  static long long BackgroundDecodePixels;
 
   // ---- the image: saving, copying, printing, scanning ----
   void SaveimageMenuClick();
@@ -425,7 +436,8 @@ class TMorvexF : public QMainWindow, private TToolContext {
   QLabel* FileNamePanel = nullptr;
   QLabel* nSpecPanel = nullptr;
   QLabel* nLMPanel = nullptr;
-  QLabel* MissingPanel = nullptr;  // the numbers of the missing landmarks, when there are any
+  QLabel* MissingPanel = nullptr;        // the numbers of the missing landmarks, when there are any
+  QProgressBar* LoadProgress = nullptr;  // a large image being decoded, after half a second
   QLabel* TemplatePanel = nullptr;
   QLabel* ScalePanel = nullptr;
   QLabel* ReviewPanel = nullptr;
@@ -546,6 +558,22 @@ class TMorvexF : public QMainWindow, private TToolContext {
   class TPredictDialogF* FPredictDialog = nullptr;
   // The image file Open put into the view, until the specimen that shows it is loaded.
   std::string FJustDecoded;
+  // The decode of the specimen's image under way, decodes given up that are still finishing
+  // (each owns its thread), and the timer that watches them.
+  std::unique_ptr<TBackgroundDecode> FDecode;
+  std::vector<std::unique_ptr<TBackgroundDecode>> FRetiredDecodes;
+  QTimer* FDecodeTimer = nullptr;
+  QElapsedTimer FDecodeClock;
+  int FDecodeWidth = 0, FDecodeHeight = 0;
+  // Starts decoding the image at path when it is large, leaving the view blank at the size
+  // its header gives (w, h); false when it is to be decoded at once.
+  bool StartBackgroundDecode(const std::string& path, int& w, int& h);
+  void CancelBackgroundDecode();
+  void PollBackgroundDecode();
+  void FinishBackgroundDecode();
+  // Decodes path for Open: a large image on a worker while the window repaints and shows
+  // progress.
+  bool DecodeForOpen(const std::string& path, TIEBitmap& bmp, std::string& error);
   // The image under the threshold preview, while one is shown.
   std::optional<TIEBitmap::TSnapshot> FUnthresholded;
   // A new image replaced the one under the preview.

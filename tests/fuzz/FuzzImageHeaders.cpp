@@ -1,5 +1,5 @@
 // Fuzzes the header sniffers that choose a reader or give an image's size: JPEG 2000 sizes and
-// code stream boxes, deep netpbm headers, TIFF sample formats.
+// code stream boxes, JPEG frame sizes, deep netpbm headers, TIFF sample formats.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TBytes b(data, data + size);
   int w = 0, h = 0;
   if (Jpeg2000Size(Prefix(b, kJpeg2000HeadBytes), w, h) && (w <= 0 || h <= 0)) std::abort();
+  if (JpegSize(Prefix(b, kJpegHeadBytes), w, h) && (w <= 0 || h <= 0)) std::abort();
   (void)NetpbmIsDeep(Prefix(b, kNetpbmHeadBytes));
   (void)TiffHasFloatSamples(b);
   TBytes cs;

@@ -115,3 +115,54 @@ TEST(Codecs, CutShortFilesAreRefusedWithAReason) {
   EXPECT_FALSE(DecodePcx(TBytes(127, 0x0A), bmp, why));
   EXPECT_STREQ(why, "not a PaintBrush file");
 }
+
+namespace {
+
+// A JPEG start: SOI, the segments given, then a baseline or progressive frame header.
+TBytes JpegWith(const TBytes& before, std::uint8_t sof, int w, int h) {
+  TBytes b{0xFF, 0xD8};
+  Append(b, before);
+  Append(b, {0xFF, sof, 0x00, 0x11, 8, std::uint8_t(h >> 8), std::uint8_t(h), std::uint8_t(w >> 8),
+             std::uint8_t(w), 3});
+  return b;
+}
+
+TEST(Codecs, JpegSizeWalksTheSegmentsBeforeTheFrame) {
+  TBytes exif{0xFF, 0xE1, 0xFF, 0xF0};  // an application segment of 65,520 bytes
+  exif.resize(4 + 0xFFF0 - 2, 0xD8);
+  const TBytes fill{0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x04, 0xFF, 0xD9};  // fill, comment of D9s
+  struct TCase {
+    const char* Name;
+    TBytes Bytes;
+    bool Found;
+    int W, H;
+  };
+  const TCase cases[] = {
+      {"baseline", JpegWith({}, 0xC0, 12000, 8400), true, 12000, 8400},
+      {"progressive after a large segment", JpegWith(exif, 0xC2, 640, 480), true, 640, 480},
+      {"fill bytes and a comment holding marker bytes", JpegWith(fill, 0xC1, 3, 65535), true, 3,
+       65535},
+      {"Huffman table is not a frame", JpegWith({0xFF, 0xC4, 0x00, 0x02}, 0xC0, 7, 9), true, 7, 9},
+      {"zero height", JpegWith({}, 0xC0, 100, 0), false, 0, 0},
+      {"scan before any frame", {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08}, false, 0, 0},
+      {"cut inside the frame header", TBytes{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 8, 1}, false, 0,
+       0},
+      {"segment length below its own size",
+       {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0, 0},
+       false,
+       0,
+       0},
+      {"not a JPEG", Chars("GIF89a........"), false, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int w = 0, h = 0;
+    EXPECT_EQ(JpegSize(c.Bytes, w, h), c.Found);
+    if (c.Found) {
+      EXPECT_EQ(w, c.W);
+      EXPECT_EQ(h, c.H);
+    }
+  }
+}
+
+}  // namespace
