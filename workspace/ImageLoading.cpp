@@ -24,10 +24,14 @@ namespace {
 
 constexpr int kProgressDelayMs = 500;
 
+// Large, and not refused for memory: that refusal needs no decode and is given at once.
 bool IsLarge(const std::string& path, int& w, int& h) {
   std::string error;
-  return ReadImageHeader(path, w, h, error) && w > 0 && h > 0 &&
-         static_cast<long long>(w) * h >= TMorvexF::BackgroundDecodePixels;
+  if (!ReadImageHeader(path, w, h, error) || w <= 0 || h <= 0) return false;
+  const long long pixels = static_cast<long long>(w) * h;
+  const unsigned long long available = AvailableMemoryBytes();
+  return pixels >= TMorvexF::BackgroundDecodePixels &&
+         (available == 0 || 4ull * static_cast<unsigned long long>(pixels) <= available);
 }
 
 }  // namespace
