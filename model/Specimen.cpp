@@ -153,15 +153,16 @@ void TSpecimen::MinMax() {
   if (FnLM == 0) return;
   const bool three = FnDims == 3;
   if (!three && Fxy && static_cast<std::uint32_t>(Fxy->n()) == FnLM) {
+    // In locals, so that the compiler need not store to the members on every point.
     const auto& pts = Fxy->Points();
-    FXmin = FXmax = pts[0].x;
-    FYmin = FYmax = pts[0].y;
+    double xMin = pts[0].x, xMax = xMin, yMin = pts[0].y, yMax = yMin;
     for (const Tcoords& p : pts) {
-      if (p.x < FXmin) FXmin = p.x;
-      if (p.x > FXmax) FXmax = p.x;
-      if (p.y < FYmin) FYmin = p.y;
-      if (p.y > FYmax) FYmax = p.y;
+      xMin = p.x < xMin ? p.x : xMin;
+      xMax = p.x > xMax ? p.x : xMax;
+      yMin = p.y < yMin ? p.y : yMin;
+      yMax = p.y > yMax ? p.y : yMax;
     }
+    FXmin = xMin, FXmax = xMax, FYmin = yMin, FYmax = yMax;
   } else {
     FXmin = FXmax = getXY3(1, 1);
     FYmin = FYmax = getXY3(1, 2);

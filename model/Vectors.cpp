@@ -1,7 +1,9 @@
 #include "model/Vectors.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "model/Checked.h"
@@ -210,41 +212,91 @@ void ConvertWords(const std::string_view* words, int dims, double* out) {
 
 }  // namespace
 
-// The common line of plain decimals in one pass, without building words. Answers false for
+namespace {
+
+bool gPlainLines = true;
+
+inline bool IsDigit(char c) {
+  return static_cast<unsigned>(c - '0') < 10u;
+}
+
+constexpr std::uint64_t kPow10Int[] = {1,      10,      100,      1000,     10000,
+                                       100000, 1000000, 10000000, 100000000};
+
+// Takes the run of digits at p into m (m * 10^run + its value) and answers the run's length.
+// Eight bytes at a time when they can be read: a digit run of a line is usually its whole
+// length in one or two steps, without a branch per digit.
+inline long TakeDigits(const char*& p, const char* end, std::uint64_t& m) {
+  const char* first = p;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      // Bytes minus '0': a digit becomes 0..9; a borrow from a byte below '0' only reaches the
+      // bytes after it, which are not used.
+      const std::uint64_t x = word - 0x3030303030303030u;
+      const std::uint64_t other = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+      const int n = other ? std::countr_zero(other) >> 3 : 8;
+      if (n > 0) {
+        // The n digits to the top, zeros before them, then the usual eight-digit reduction.
+        std::uint64_t d = x << (8 * (8 - n));
+        d = d * 10 + (d >> 8);
+        d = ((d & 0x000000FF000000FFu) * 0x000F424000000064u +
+             ((d >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u) >>
+            32;
+        m = m * kPow10Int[n] + d;
+        p += n;
+      }
+      if (n < 8) return p - first;
+    }
+  }
+  while (p < end && IsDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  return p - first;
+}
+
+// The common line of plain decimals in one pass over the text, line end found on the way:
+// from p to the first '\n' or end. Answers where the line ends ('\n' or end), or nullptr for
 // anything unusual (signs are fine; exponents, quotes, other characters are not), and the
-// caller then takes the general path, which also gives the exact message. `cut` tells whether
-// a number ends right after its decimal separator, as a truncated file leaves it.
-static bool FastCoordinateLine(std::string_view s, int dims, double* out, bool& cut) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+// caller then takes the general path, which also gives the exact message. A number becomes
+// its digits divided by a power of ten when both are exact doubles, which is the correctly
+// rounded value every exact conversion gives. `cut` tells whether a number ends right after
+// its decimal separator, as a truncated file leaves it.
+inline const char* PlainCoordinateLine(const char* p, const char* end, int dims, double* out,
+                                       bool& cut) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char sep = DecimalSeparator();
-  const char* p = s.data();
-  const char* end = p + s.size();
   int count = 0;
   for (;;) {
-    while (p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
-    if (p == end) break;
-    if (count == dims) return false;
+    while (p < end && static_cast<unsigned char>(*p) <= ' ' && *p != '\n') ++p;
+    if (p == end || *p == '\n') break;
+    if (count == dims) return nullptr;
     bool negative = false;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
     std::uint64_t m = 0;
-    const char* first = p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10u)
-      m = m * 10 + static_cast<unsigned>(*p++ - '0');
-    long digits = p - first, decimals = 0;
+    long digits = TakeDigits(p, end, m), decimals = 0;
     if (p < end && *p == sep) {
-      const char* fraction = ++p;
-      while (p < end && static_cast<unsigned>(*p - '0') < 10u)
-        m = m * 10 + static_cast<unsigned>(*p++ - '0');
-      decimals = p - fraction;
+      ++p;
+      decimals = TakeDigits(p, end, m);
       if (decimals == 0 && digits > 0) cut = true;
       digits += decimals;
     }
-    if (digits == 0 || digits > 15 || (p<end&& static_cast<unsigned char>(*p)> ' ')) return false;
+    // Up to 19 digits the sum cannot wrap; past 2^53 or 10^22 the quotient would be rounded
+    // twice.
+    if (digits == 0 || digits > 19 || m >= (std::uint64_t{1} << 53) || decimals > 22)
+      return nullptr;
+    if (p<end&& static_cast<unsigned char>(*p)> ' ') return nullptr;
     const double v = static_cast<double>(m) / kPow10[decimals];
     out[count++] = negative ? -v : v;
   }
-  return count == dims;
+  return count == dims ? p : nullptr;
+}
+
+}  // namespace
+
+void SetPlainCoordinateLines(bool on) {
+  gPlainLines = on;
 }
 
 namespace {
@@ -285,11 +337,8 @@ bool NanLine(std::string_view s, const std::string_view* words, int dims, double
   return true;
 }
 
-}  // namespace
-
-unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
-  bool cut = false;
-  if (FastCoordinateLine(s, dims, out, cut)) return cut ? kCoordCut : 0;
+// Every line the plain parse does not take: words, quotes, NaN, and the messages.
+unsigned GeneralCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
   if (CountWords(s) == 0 && s.find('"') == std::string_view::npos)
     throw ElmkException("Error in reading coordinates: empty line (" + Expected(dims) + ")");
   const char other = OtherDecimalChar();
@@ -323,12 +372,31 @@ unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nan
   return HasCutNumber(s) ? kCoordCut : 0;
 }
 
+}  // namespace
+
+unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
+  bool cut = false;
+  const char* end = s.data() + s.size();
+  if (gPlainLines && PlainCoordinateLine(s.data(), end, dims, out, cut) == end)
+    return cut ? kCoordCut : 0;
+  return GeneralCoordinateLine(s, dims, out, nanMissing);
+}
+
 unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, TCoordNotes* notes) {
   if (f.Eof())
     throw ElmkException("Error in reading coordinates: the file ends after " +
                         std::to_string(i - 1) + " of " + std::to_string(n) + " lines");
+  if (gPlainLines) {
+    bool cut = false;
+    if (const char* lineEnd = PlainCoordinateLine(f.Cursor(), f.TextEnd(), dims, out, cut)) {
+      f.EndLineAt(lineEnd);
+      if (!cut) return 0;
+      if (notes) notes->CutLines.push_back(f.LineNumber());
+      return kCoordCut;
+    }
+  }
   const unsigned flags =
-      ParseCoordinateLine(f.ReadLine(), dims, out, notes ? notes->NanMissing : false);
+      GeneralCoordinateLine(f.ReadLine(), dims, out, notes ? notes->NanMissing : false);
   if (notes) {
     if (flags & kCoordNan) ++notes->NanLines;
     if (flags & kCoordCut) notes->CutLines.push_back(f.LineNumber());

@@ -164,6 +164,9 @@ unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nan
 // Reads line i of n coordinate lines from f; the end of the file is an error that says so.
 unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out,
                             TCoordNotes* notes = nullptr);
+// On by default. Off, every line takes the general word-by-word parse: the reference that
+// tests hold the plain-decimal parse to.
+void SetPlainCoordinateLines(bool on);
 
 // An owning, ordered list; item positions are 0-based.
 template <typename T>
