@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "model/Checked.h"
 #include "model/Errors.h"
@@ -254,43 +255,58 @@ inline long TakeDigits(const char*& p, const char* end, std::uint64_t& m) {
   return p - first;
 }
 
-// The common line of plain decimals in one pass over the text, line end found on the way:
-// from p to the first '\n' or end. Answers where the line ends ('\n' or end), or nullptr for
-// anything unusual (signs are fine; exponents, quotes, other characters are not), and the
-// caller then takes the general path, which also gives the exact message. A number becomes
-// its digits divided by a power of ten when both are exact doubles, which is the correctly
-// rounded value every exact conversion gives. `cut` tells whether a number ends right after
-// its decimal separator, as a truncated file leaves it.
-inline const char* PlainCoordinateLine(const char* p, const char* end, int dims, double* out,
-                                       bool& cut) {
+inline const char* SkipBlanks(const char* p, const char* end) {
+  while (p < end && static_cast<unsigned char>(*p) <= ' ' && *p != '\n') ++p;
+  return p;
+}
+
+// A plain decimal at p (sign, digits, separator, digits) that ends at a blank, a line end or
+// the end of the text; false for anything else. It becomes its digits divided by a power of
+// ten when both are exact doubles, which is the correctly rounded value every exact conversion
+// gives. `cut` is set when the number ends right after its separator, as a truncated file
+// leaves it.
+inline bool PlainNumber(const char*& p, const char* end, char sep, double& out, bool& cut) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char sep = DecimalSeparator();
-  int count = 0;
-  for (;;) {
-    while (p < end && static_cast<unsigned char>(*p) <= ' ' && *p != '\n') ++p;
-    if (p == end || *p == '\n') break;
-    if (count == dims) return nullptr;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    std::uint64_t m = 0;
-    long digits = TakeDigits(p, end, m), decimals = 0;
-    if (p < end && *p == sep) {
-      ++p;
-      decimals = TakeDigits(p, end, m);
-      if (decimals == 0 && digits > 0) cut = true;
-      digits += decimals;
-    }
-    // Up to 19 digits the sum cannot wrap; past 2^53 or 10^22 the quotient would be rounded
-    // twice.
-    if (digits == 0 || digits > 19 || m >= (std::uint64_t{1} << 53) || decimals > 22)
-      return nullptr;
-    if (p<end&& static_cast<unsigned char>(*p)> ' ') return nullptr;
-    const double v = static_cast<double>(m) / kPow10[decimals];
-    out[count++] = negative ? -v : v;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  std::uint64_t m = 0;
+  long digits = TakeDigits(p, end, m), decimals = 0;
+  if (p < end && *p == sep) {
+    ++p;
+    decimals = TakeDigits(p, end, m);
+    if (decimals == 0 && digits > 0) cut = true;
+    digits += decimals;
   }
-  return count == dims ? p : nullptr;
+  // Up to 19 digits the sum cannot wrap; past 2^53 or 10^22 the quotient would be rounded
+  // twice.
+  if (digits == 0 || digits > 19 || m >= (std::uint64_t{1} << 53) || decimals > 22) return false;
+  if (p<end&& static_cast<unsigned char>(*p)> ' ') return false;
+  const double v = static_cast<double>(m) / kPow10[decimals];
+  out = negative ? -v : v;
+  return true;
+}
+
+// The common line of Dims plain decimals in one pass over the text, its line end found on the
+// way: from p to the first '\n' or end. Answers where the line ends ('\n' or end), or nullptr
+// for anything unusual (exponents, quotes, other characters, another count of words); the
+// caller then takes the general path, which also gives the exact message.
+template <int Dims>
+inline const char* PlainCoordinateLine(const char* p, const char* end, char sep, double* out,
+                                       bool& cut) {
+  const auto word = [&](double& v) {
+    p = SkipBlanks(p, end);
+    return p != end && *p != '\n' && PlainNumber(p, end, sep, v, cut);
+  };
+  // Unrolled, so that out[k] are named places the compiler can keep in registers.
+  const bool all = [&]<int... K>(std::integer_sequence<int, K...>) {
+    return (word(out[K]) && ...);
+  }
+  (std::make_integer_sequence<int, Dims>{});
+  if (!all) return nullptr;
+  p = SkipBlanks(p, end);
+  return p == end || *p == '\n' ? p : nullptr;
 }
 
 }  // namespace
@@ -377,24 +393,21 @@ unsigned GeneralCoordinateLine(std::string_view s, int dims, double* out, bool n
 unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
   bool cut = false;
   const char* end = s.data() + s.size();
-  if (gPlainLines && PlainCoordinateLine(s.data(), end, dims, out, cut) == end)
+  const char sep = DecimalSeparator();
+  if (gPlainLines && ((dims == 2 && PlainCoordinateLine<2>(s.data(), end, sep, out, cut) == end) ||
+                      (dims == 3 && PlainCoordinateLine<3>(s.data(), end, sep, out, cut) == end)))
     return cut ? kCoordCut : 0;
   return GeneralCoordinateLine(s, dims, out, nanMissing);
 }
 
-unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, TCoordNotes* notes) {
-  if (f.Eof())
-    throw ElmkException("Error in reading coordinates: the file ends after " +
-                        std::to_string(i - 1) + " of " + std::to_string(n) + " lines");
-  if (gPlainLines) {
-    bool cut = false;
-    if (const char* lineEnd = PlainCoordinateLine(f.Cursor(), f.TextEnd(), dims, out, cut)) {
-      f.EndLineAt(lineEnd);
-      if (!cut) return 0;
-      if (notes) notes->CutLines.push_back(f.LineNumber());
-      return kCoordCut;
-    }
-  }
+namespace {
+
+[[noreturn]] void ThrowFileEnds(int i, int n) {
+  throw ElmkException("Error in reading coordinates: the file ends after " + std::to_string(i - 1) +
+                      " of " + std::to_string(n) + " lines");
+}
+
+unsigned GeneralLineOfFile(TTextFile& f, int dims, double* out, TCoordNotes* notes) {
   const unsigned flags =
       GeneralCoordinateLine(f.ReadLine(), dims, out, notes ? notes->NanMissing : false);
   if (notes) {
@@ -402,6 +415,37 @@ unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, T
     if (flags & kCoordCut) notes->CutLines.push_back(f.LineNumber());
   }
   return flags;
+}
+
+// Line i of n from f into out. Small enough to sit inside the loops over a block, so that
+// the values of a plain line stay in registers on their way to the points.
+template <int Dims>
+inline unsigned TakeCoordinateLine(TTextFile& f, int i, int n, char sep, double* out,
+                                   TCoordNotes* notes) {
+  if (f.Eof()) ThrowFileEnds(i, n);
+  if (gPlainLines) {
+    bool cut = false;
+    if (const char* lineEnd = PlainCoordinateLine<Dims>(f.Cursor(), f.TextEnd(), sep, out, cut)) {
+      f.EndLineAt(lineEnd);
+      if (!cut) return 0;
+      if (notes) notes->CutLines.push_back(f.LineNumber());
+      return kCoordCut;
+    }
+  }
+  // Through an array of its own, whose address may escape, unlike out's.
+  double v[Dims];
+  const unsigned flags = GeneralLineOfFile(f, Dims, v, notes);
+  for (int k = 0; k < Dims; ++k) out[k] = v[k];
+  return flags;
+}
+
+}  // namespace
+
+unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, TCoordNotes* notes) {
+  if (dims == 2) return TakeCoordinateLine<2>(f, i, n, DecimalSeparator(), out, notes);
+  if (dims == 3) return TakeCoordinateLine<3>(f, i, n, DecimalSeparator(), out, notes);
+  if (f.Eof()) ThrowFileEnds(i, n);
+  return GeneralLineOfFile(f, dims, out, notes);
 }
 
 // ---- Txy
@@ -429,9 +473,10 @@ void Txy::Putij(int i, int j, double xx) {
 }
 
 void Txy::ReadFile(TTextFile& f, TCoordNotes* notes) {
-  double v[2];
+  const char sep = DecimalSeparator();
   for (int i = 1; i <= Fn; ++i) {
-    ReadCoordinateLine(f, i, Fn, 2, v, notes);
+    double v[2];
+    TakeCoordinateLine<2>(f, i, Fn, sep, v, notes);
     Fxy[At(i)] = {v[0], v[1]};
   }
 }
@@ -520,9 +565,10 @@ void Txyz::Putij(int i, int j, double xx) {
 }
 
 void Txyz::ReadFile(TTextFile& f, TCoordNotes* notes) {
-  double v[3];
+  const char sep = DecimalSeparator();
   for (int i = 1; i <= Fn; ++i) {
-    ReadCoordinateLine(f, i, Fn, 3, v, notes);
+    double v[3];
+    TakeCoordinateLine<3>(f, i, Fn, sep, v, notes);
     Fxyz[At(i)] = {v[0], v[1], v[2]};
   }
 }
