@@ -75,6 +75,14 @@ class TReportScope {
   const TTextFile* FSavedFile;
 };
 
+// "value rest" in one string of its exact size.
+std::string Joined(const std::string& value, const std::string& rest) {
+  std::string s;
+  s.reserve(value.size() + 1 + rest.size());
+  s.append(value).append(1, ' ').append(rest);
+  return s;
+}
+
 std::string DecimalText() {
   return std::string(1, DecimalSeparator());
 }
@@ -231,24 +239,24 @@ bool TLmkReader::Run() {
       RequireSpecimen("IMAGE");
       if (!specimen->ImageFn().empty())
         throw ElmkException("Error in file,\nIMAGE given more than once\nfor same specimen");
-      specimen->SetImageFn(Trim(value + " " + rest));
+      specimen->SetImageFn(Trim(Joined(value, rest)));
     } else if (key == "ID") {
       RequireSpecimen("ID");
       if (idSeen)
         ReaderWarning(f.LineNumber(), "ID given more than once for specimen " +
                                           std::to_string(count) + ";\nthe last one is kept");
       idSeen = true;
-      specimen->SetID(value + " " + rest);
+      specimen->SetID(Joined(value, rest));
     } else if (key == "COMMENT") {
       RequireSpecimen("COMMENT");
       if (!specimen->comment().empty())
         throw ElmkException("Error in file,\nCOMMENT given more than once\nfor same specimen");
-      specimen->SetComment(value + " " + rest);
+      specimen->SetComment(Joined(value, rest));
     } else if (key == "VARIABLES") {
       RequireSpecimen("VARIABLES");
       if (!specimen->Variables().empty())
         throw ElmkException("Error in file,\nVARIABLES given more than once\nfor same specimen");
-      specimen->SetVariables(value + " " + rest);
+      specimen->SetVariables(Joined(value, rest));
     } else if (key == "SCALE") {
       RequireSpecimen("SCALE");
       if (specimen->scale() != 0)
@@ -570,21 +578,34 @@ bool ReadReferenceSpecimen(TTextFile& f, std::unique_ptr<TSpecimen>& specimen,
   return ReadImpl(f, first, nullptr, &specimen, false, report);
 }
 
+namespace {
+// Trim without a copy: the bytes up to and including the blank go from both ends.
+std::string_view TrimmedView(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+}  // namespace
+
 void ReadKeyLine(TTextFile& f, std::string& key, std::string& value, std::string& rest) {
   const std::string_view line = f.ReadLine();
   const auto eq = line.find('=');
   // Taking the line as more of the previous keyword would change what that keyword said.
   if (eq == std::string_view::npos)
     throw ElmkException("Error in input file, \"=\" not found\nin the line: " + Excerpt(line));
-  key = UpperCase(line.substr(0, eq));
-  const std::string text = Trim(line.substr(eq + 1));
+  // Assigned in place, so that the strings of one read keep their memory from line to line.
+  key.assign(line.data(), eq);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string_view text = TrimmedView(line.substr(eq + 1));
   const auto blank = text.find(' ');
-  if (blank == std::string::npos) {
-    value = text;
+  if (blank == std::string_view::npos) {
+    value.assign(text);
     rest.clear();
   } else {
-    value = text.substr(0, blank);
-    rest = Trim(std::string_view(text).substr(blank + 1));
+    value.assign(text.substr(0, blank));
+    rest.assign(TrimmedView(text.substr(blank + 1)));
   }
 }
 
