@@ -15,7 +15,7 @@ TSpecimen::TSpecimen(std::uint32_t n, std::uint32_t dims) : FnLM(n), FnDims(dims
   const int count = AsInt(n);
   if (n == 0) return;
   if (dims == 2)
-    Fxy = std::make_unique<Txy>(count);
+    Fxy.emplace(count);
   else
     Fxyz = std::make_unique<Txyz>(count);
 }
@@ -23,7 +23,10 @@ TSpecimen::TSpecimen(std::uint32_t n, std::uint32_t dims) : FnLM(n), FnDims(dims
 void TSpecimen::SetXY(std::unique_ptr<Txy> xy) {
   FnLM = xy ? static_cast<std::uint32_t>(xy->n()) : 0;
   FnDims = 2;
-  Fxy = std::move(xy);
+  if (xy)
+    Fxy.emplace(std::move(*xy));
+  else
+    Fxy.reset();
   Fxyz.reset();
 }
 
@@ -256,10 +259,13 @@ void TSpecimen::KeepLandmarks(const TSetOfByte& keep) {
     if (keep.test(i)) kept.push_back(i);
   const int n = static_cast<int>(kept.size());
   if (FnDims == 2) {
-    auto xy = std::make_unique<Txy>(n);
-    if (Fxy) xy->SetID(Fxy->ID());
-    for (int k = 1; k <= n; ++k) xy->PutXY(k, GetXY(kept[static_cast<std::size_t>(k - 1)]));
-    Fxy = n > 0 ? std::move(xy) : nullptr;
+    Txy xy(n);
+    if (Fxy) xy.SetID(Fxy->ID());
+    for (int k = 1; k <= n; ++k) xy.PutXY(k, GetXY(kept[static_cast<std::size_t>(k - 1)]));
+    if (n > 0)
+      Fxy.emplace(std::move(xy));
+    else
+      Fxy.reset();
   } else {
     auto xyz = std::make_unique<Txyz>(n);
     for (int k = 1; k <= n; ++k)
@@ -304,7 +310,10 @@ void TSpecimen::Copy(const TSpecimen& other) {
 
 void TSpecimen::CopyTo(std::unique_ptr<TSpecimen>& other) const {
   if (!other) other = std::make_unique<TSpecimen>(FnLM, FnDims);
-  if (Fxy) Fxy->CopyTo(other->Fxy);
+  if (Fxy) {
+    if (!other->Fxy) other->Fxy.emplace(Fxy->n());
+    Fxy->CopyTo(*other->Fxy);
+  }
   if (Fxyz) Fxyz->CopyTo(other->Fxyz);
   other->FCsize = FCsize;
   for (std::uint32_t j = 1; j <= FnDims && j <= 3; ++j)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/Outline.h"
@@ -28,7 +29,7 @@ class TSpecimen {
 
   std::uint32_t nLM() const { return FnLM; }
   std::uint32_t nDims() const { return FnDims; }
-  Txy* xy() const { return Fxy.get(); }
+  Txy* xy() const { return Fxy ? &*Fxy : nullptr; }
   Txyz* xyz() const { return Fxyz.get(); }
   // Replaces the 2-D landmark list; nLM follows its count (none: 0).
   void SetXY(std::unique_ptr<Txy> xy);
@@ -93,7 +94,9 @@ class TSpecimen {
   bool ValidLM(std::uint32_t i, std::uint32_t j) const;
   Txy& CurveChecked(std::uint32_t i, const char* tag, std::initializer_list<long long> idx) const;
 
-  std::unique_ptr<Txy> Fxy;
+  // Held in the specimen itself: one allocation less for every specimen read. Mutable, as the
+  // pointer it replaced left the points writable through a const specimen.
+  mutable std::optional<Txy> Fxy;
   std::unique_ptr<Txyz> Fxyz;
   Tcoords3 FOrigCentroid;
   double FOrigCsize = 0;

@@ -483,7 +483,11 @@ void Txy::ReadFile(TTextFile& f, TCoordNotes* notes) {
 
 void Txy::CopyTo(std::unique_ptr<Txy>& other) const {
   if (!other) other = std::make_unique<Txy>(Fn);
-  for (int i = 1; i <= Fn; ++i) other->PutXY(i, Fxy[At(i)]);
+  CopyTo(*other);
+}
+
+void Txy::CopyTo(Txy& other) const {
+  for (int i = 1; i <= Fn; ++i) other.PutXY(i, Fxy[At(i)]);
 }
 
 void Txy::CopyToInt(std::unique_ptr<Tixy>& other) const {

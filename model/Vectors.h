@@ -117,6 +117,8 @@ class Txy {
   // Reads n coordinate lines (two numbers each) from f into points 1..n.
   void ReadFile(TTextFile& f, TCoordNotes* notes = nullptr);
   void CopyTo(std::unique_ptr<Txy>& other) const;
+  // Points 1..n into other, which must hold at least n.
+  void CopyTo(Txy& other) const;
   void CopyToInt(std::unique_ptr<Tixy>& other) const;
   void MultBy(double s);
   void Normalize(double& csize);
