@@ -9,6 +9,9 @@
 
 #include "model/NumberWrite.h"
 
+// Keys are tested against views, which compare sizes first and the few bytes inline.
+using namespace std::string_view_literals;
+
 namespace {
 
 TReadReport* gReport = nullptr;  // the report of the read under way, for the boxes it shows
@@ -218,11 +221,11 @@ bool TLmkReader::Run() {
     ReadKeyLine(f, key, value, rest);
     if (first) {
       first = false;
-      if (key != "LM" && key != "LM3")
+      if (key != "LM"sv && key != "LM3"sv)
         throw ElmkException("Invalid format: a lmk file must begin with LM= or LM3=");
     }
-    if (key == "LM" || key == "LM3") {
-      const int dims = key == "LM" ? 2 : 3;
+    if (key == "LM"sv || key == "LM3"sv) {
+      const int dims = key == "LM"sv ? 2 : 3;
       if (dims == 3)
         specimen = nullptr;
       else
@@ -230,34 +233,34 @@ bool TLmkReader::Run() {
       ++count;
       if (!Data && count > 1) return true;
       StartSpecimen(dims);
-    } else if (key == "CURVES") {
+    } else if (key == "CURVES"sv) {
       ReadCurves();
-    } else if (key == "OUTLINES") {
+    } else if (key == "OUTLINES"sv) {
       ReadOutlines();
-    } else if (key == "IMAGE") {
+    } else if (key == "IMAGE"sv) {
       if (Data) Data->SetAnyImages(true);
       RequireSpecimen("IMAGE");
       if (!specimen->ImageFn().empty())
         throw ElmkException("Error in file,\nIMAGE given more than once\nfor same specimen");
       specimen->SetImageFn(Trim(Joined(value, rest)));
-    } else if (key == "ID") {
+    } else if (key == "ID"sv) {
       RequireSpecimen("ID");
       if (idSeen)
         ReaderWarning(f.LineNumber(), "ID given more than once for specimen " +
                                           std::to_string(count) + ";\nthe last one is kept");
       idSeen = true;
       specimen->SetID(Joined(value, rest));
-    } else if (key == "COMMENT") {
+    } else if (key == "COMMENT"sv) {
       RequireSpecimen("COMMENT");
       if (!specimen->comment().empty())
         throw ElmkException("Error in file,\nCOMMENT given more than once\nfor same specimen");
       specimen->SetComment(Joined(value, rest));
-    } else if (key == "VARIABLES") {
+    } else if (key == "VARIABLES"sv) {
       RequireSpecimen("VARIABLES");
       if (!specimen->Variables().empty())
         throw ElmkException("Error in file,\nVARIABLES given more than once\nfor same specimen");
       specimen->SetVariables(Joined(value, rest));
-    } else if (key == "SCALE") {
+    } else if (key == "SCALE"sv) {
       RequireSpecimen("SCALE");
       if (specimen->scale() != 0)
         throw ElmkException("Error in file,\nSCALE given more than once\nfor same specimen");
@@ -345,7 +348,7 @@ void TLmkReader::ReadCurves() {
   try {
     for (int i = 0; i < c; ++i) {
       ReadKeyLine(f, key, value, rest);
-      if (key != "POINTS") throw ElmkException("Error in file,\nPOINTS= not found");
+      if (key != "POINTS"sv) throw ElmkException("Error in file,\nPOINTS= not found");
       const int m = CountOrStop(key, value);
       if (m < 0) ThrowRangeError("Range check error: point count " + std::to_string(m));
       TCoordNotes notes;
@@ -372,13 +375,13 @@ void TLmkReader::ReadOutlines() {
   try {
     for (int i = 0; i < o; ++i) {
       ReadKeyLine(f, key, value, rest);
-      if (key == "POINTS")
+      if (key == "POINTS"sv)
         ReadPointsOutline(list);
-      else if (key == "RADII")
+      else if (key == "RADII"sv)
         ReadRadiiOutline(list);
-      else if (key == "RADIIXY")
+      else if (key == "RADIIXY"sv)
         ReadRadiiXYOutline(list);
-      else if (key == "CHAIN")
+      else if (key == "CHAIN"sv)
         ReadChainOutline(list);
       else
         throw ElmkException("Error in file,\nPOINTS= or CHAIN= or RADII= not found");
