@@ -306,8 +306,7 @@ void TLmkReader::StartSpecimen(int dims) {
     notes.NanMissing = NanAsMissing();
     for (int i = 1; i <= n; ++i) ReadCoordinateLine(f, i, n, dims, v, &notes);
   }
-  auto made =
-      std::make_unique<TSpecimen>(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(dims));
+  auto made = TSpecimen::Create(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(dims));
   if (!Data) {
     made->SetID("Ref");
     Ref = std::move(made);

@@ -1,6 +1,7 @@
 #include "model/Specimen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "model/Checked.h"
 #include "model/Errors.h"
@@ -18,6 +19,20 @@ TSpecimen::TSpecimen(std::uint32_t n, std::uint32_t dims) : FnLM(n), FnDims(dims
     Fxy.emplace(count);
   else
     Fxyz = std::make_unique<Txyz>(count);
+}
+
+TSpecimen::TSpecimen(std::uint32_t n, TTrailing) : FnLM(n), FnDims(2) {
+  static_assert(sizeof(TSpecimen) % alignof(Tcoords) == 0);
+  auto* points = reinterpret_cast<Tcoords*>(reinterpret_cast<unsigned char*>(this) + sizeof *this);
+  std::uninitialized_value_construct_n(points, n);
+  Fxy.emplace(AsInt(n), points);
+}
+
+std::unique_ptr<TSpecimen> TSpecimen::Create(std::uint32_t n, std::uint32_t dims) {
+  if (dims != 2 || n == 0) return std::make_unique<TSpecimen>(n, dims);
+  const auto count = static_cast<std::size_t>(AsInt(n));  // checked before anything is taken
+  return std::unique_ptr<TSpecimen>(new (TTrailing{count * sizeof(Tcoords)})
+                                        TSpecimen(n, TTrailing{0}));
 }
 
 void TSpecimen::SetXY(std::unique_ptr<Txy> xy) {

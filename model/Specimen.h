@@ -2,6 +2,7 @@
 // One specimen: landmarks (2-D or 3-D), curves, outlines, texts, image name and scale.
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -16,6 +17,11 @@ using TSetOfByte = std::bitset<256>;  // membership by landmark number 0..255
 class TSpecimen {
  public:
   TSpecimen(std::uint32_t n, std::uint32_t dims);
+  // The same specimen with its 2-D landmarks in its own allocation: what the reader makes,
+  // one allocation per specimen instead of two.
+  static std::unique_ptr<TSpecimen> Create(std::uint32_t n, std::uint32_t dims);
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* p) { ::operator delete(p); }
 
   // Texts, kept as the bytes read.
   const std::string& ID() const { return Fid; }
@@ -91,6 +97,15 @@ class TSpecimen {
   void print(const AddProc& add, int width, int decimal) const;
 
  private:
+  struct TTrailing {
+    std::size_t Bytes;
+  };
+  static void* operator new(std::size_t size, TTrailing t) {
+    return ::operator new(size + t.Bytes);
+  }
+  static void operator delete(void* p, TTrailing) { ::operator delete(p); }
+  TSpecimen(std::uint32_t n, TTrailing);
+
   bool ValidLM(std::uint32_t i, std::uint32_t j) const;
   Txy& CurveChecked(std::uint32_t i, const char* tag, std::initializer_list<long long> idx) const;
 

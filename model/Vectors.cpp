@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -450,7 +451,43 @@ unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, T
 
 // ---- Txy
 
-Txy::Txy(int n) : Fn(CheckedCount(n)), Fxy(static_cast<std::size_t>(n)) {}
+Txy::Txy(int n) : Fn(CheckedCount(n)), FOwn(static_cast<std::size_t>(n)), Fxy(FOwn.data()) {}
+
+Txy::Txy(int n, Tcoords* storage) : Fn(CheckedCount(n)), Fxy(storage) {}
+
+Txy::Txy(const Txy& other)
+    : Fn(other.Fn), FOwn(other.Fxy, other.Fxy + other.Fn), Fxy(FOwn.data()), Fid(other.Fid) {}
+
+Txy::Txy(Txy&& other) : Fn(other.Fn), Fid(std::move(other.Fid)) {
+  if (other.Fxy == other.FOwn.data())
+    FOwn = std::move(other.FOwn);
+  else
+    FOwn.assign(other.Fxy, other.Fxy + other.Fn);
+  Fxy = FOwn.data();
+  other.Fn = 0;
+  other.FOwn.clear();
+  other.Fxy = other.FOwn.data();
+}
+
+Txy& Txy::operator=(const Txy& other) {
+  if (this != &other) *this = Txy(other);
+  return *this;
+}
+
+Txy& Txy::operator=(Txy&& other) {
+  if (this == &other) return *this;
+  Fn = other.Fn;
+  Fid = std::move(other.Fid);
+  if (other.Fxy == other.FOwn.data())
+    FOwn = std::move(other.FOwn);
+  else
+    FOwn.assign(other.Fxy, other.Fxy + other.Fn);
+  Fxy = FOwn.data();
+  other.Fn = 0;
+  other.FOwn.clear();
+  other.Fxy = other.FOwn.data();
+  return *this;
+}
 
 Tcoords Txy::GetXY(int i) const {
   if (i < 1 || i > Fn) ThrowOutOfBounds("TXY.putXY", {i});
@@ -497,7 +534,7 @@ void Txy::CopyToInt(std::unique_ptr<Tixy>& other) const {
 }
 
 void Txy::MultBy(double s) {
-  for (Tcoords& p : Fxy) {
+  for (Tcoords& p : std::span<Tcoords>(Fxy, static_cast<std::size_t>(Fn))) {
     p.x *= s;
     p.y *= s;
   }
@@ -513,7 +550,7 @@ double& Coord(Tcoords3& p, int j) {
 
 // Centres the points and divides them by their size; needs points that are not all equal.
 template <typename Point, int Dims>
-double NormalizePoints(std::vector<Point>& pts) {
+double NormalizePoints(std::span<Point> pts) {
   if (pts.empty()) throw EMathError("Invalid floating point operation: no points to normalize");
   double mean[3] = {0, 0, 0};
   for (Point& p : pts)
@@ -534,7 +571,7 @@ double NormalizePoints(std::vector<Point>& pts) {
 }  // namespace
 
 void Txy::Normalize(double& csize) {
-  csize = NormalizePoints<Tcoords, 2>(Fxy);
+  csize = NormalizePoints<Tcoords, 2>({Fxy, static_cast<std::size_t>(Fn)});
 }
 
 void Txy::print(const AddProc& add, int width, int decimal) const {

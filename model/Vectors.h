@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,14 @@ struct TCoordNotes {
 class Txy {
  public:
   explicit Txy(int n);
+  // n points in storage that the caller made and keeps for the life of this object, or of
+  // its last copy's source (copies and moves take points of their own).
+  Txy(int n, Tcoords* storage);
+  Txy(const Txy& other);
+  Txy(Txy&& other);
+  Txy& operator=(const Txy& other);
+  Txy& operator=(Txy&& other);
+  ~Txy() = default;
   int n() const { return Fn; }
   const std::string& ID() const { return Fid; }
   void SetID(std::string id) { Fid = std::move(id); }
@@ -126,11 +135,12 @@ class Txy {
   void save(const std::string& fname, const std::string& comment) const;
 
   // Direct view of the points for fast loops; always exactly n elements.
-  const std::vector<Tcoords>& Points() const { return Fxy; }
+  std::span<const Tcoords> Points() const { return {Fxy, static_cast<std::size_t>(Fn)}; }
 
  private:
   int Fn;
-  std::vector<Tcoords> Fxy;
+  std::vector<Tcoords> FOwn;  // the points, unless they are in the caller's storage
+  Tcoords* Fxy;               // the points, wherever they are
   std::string Fid;
 };
 
