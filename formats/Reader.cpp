@@ -317,10 +317,7 @@ void TLmkReader::StartSpecimen(int dims) {
   }
   if (n == 0) return;
   ReadCoordinates(*specimen, dims);
-  if (dims == 2) {
-    specimen->Centroids();
-    specimen->MinMax();
-  }
+  if (dims == 2) specimen->CentroidsAndMinMax();
   prevN = n;
 }
 

@@ -167,6 +167,35 @@ void TSpecimen::Centroids() {
   FCsize = S > 1e-15 ? std::sqrt(S) : 0;
 }
 
+void TSpecimen::CentroidsAndMinMax() {
+  if (FnLM == 0 || FnDims != 2 || !Fxy || static_cast<std::uint32_t>(Fxy->n()) != FnLM) {
+    Centroids();
+    MinMax();
+    return;
+  }
+  // Both of them in the same order of operations, the extent in the shadow of the sums.
+  const auto pts = Fxy->Points();
+  double sx = 0, sy = 0;
+  double xMin = pts[0].x, xMax = xMin, yMin = pts[0].y, yMax = yMin;
+  for (const Tcoords& p : pts) {
+    sx += p.x, sy += p.y;
+    xMin = p.x < xMin ? p.x : xMin;
+    xMax = p.x > xMax ? p.x : xMax;
+    yMin = p.y < yMin ? p.y : yMin;
+    yMax = p.y > yMax ? p.y : yMax;
+  }
+  Fcentroid.x = sx / FnLM;
+  Fcentroid.y = sy / FnLM;
+  double S = 0;
+  for (const Tcoords& p : pts) {
+    const double dx = p.x - Fcentroid.x, dy = p.y - Fcentroid.y;
+    S += dx * dx + dy * dy;
+  }
+  FCsize = S > 1e-15 ? std::sqrt(S) : 0;
+  FXmin = xMin, FXmax = xMax, FYmin = yMin, FYmax = yMax;
+  CurveExtent();
+}
+
 void TSpecimen::MinMax() {
   if (FnLM == 0) return;
   const bool three = FnDims == 3;
@@ -198,6 +227,10 @@ void TSpecimen::MinMax() {
       }
     }
   }
+  CurveExtent();
+}
+
+void TSpecimen::CurveExtent() {
   if (!FCurves) return;
   for (int c = 0; c < FCurves->Count(); ++c)
     for (const Tcoords& p : FCurves->Items(c)->Points()) {

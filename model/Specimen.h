@@ -81,6 +81,8 @@ class TSpecimen {
 
   void Centroids();
   void MinMax();
+  // Centroids() then MinMax(), the same results in fewer passes.
+  void CentroidsAndMinMax();
 
   void Center();
   void Normalize();
@@ -107,6 +109,7 @@ class TSpecimen {
   TSpecimen(std::uint32_t n, TTrailing);
 
   bool ValidLM(std::uint32_t i, std::uint32_t j) const;
+  void CurveExtent();  // widens the extent by the curve points
   Txy& CurveChecked(std::uint32_t i, const char* tag, std::initializer_list<long long> idx) const;
 
   // Held in the specimen itself: one allocation less for every specimen read. Mutable, as the

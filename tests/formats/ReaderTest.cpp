@@ -381,6 +381,22 @@ TEST(Reader, ReadSpecimensEditLikeMadeOnes) {
   }
 }
 
+TEST(Reader, CentroidsAndExtentInOnePassAsInTwo) {
+  for (const char* text : {"LM=3\n1 2\n-3 4\n5 -6.5\nCURVES=1\nPOINTS=2\n9 -9\n-10 10\n",
+                           "LM3=2\n1 2 3\n-4 5 -6\n", "LM=1\n7 7\n", "LM=0\n"}) {
+    TdataList data;
+    ASSERT_TRUE(ReadText(text, data).ok) << text;
+    TSpecimen& s = *data.Items(0);
+    std::unique_ptr<TSpecimen> two, one;
+    s.CopyTo(two);
+    s.CopyTo(one);
+    two->Centroids();
+    two->MinMax();
+    one->CentroidsAndMinMax();
+    EXPECT_EQ(DumpSpecimen(*one), DumpSpecimen(*two)) << text;
+  }
+}
+
 TEST(Reader, PointsOfAReadSpecimenCopyAndMoveIntoTheirOwn) {
   TdataList data;
   ASSERT_TRUE(ReadText("LM=2\n1 2\n3 4\n", data).ok);
