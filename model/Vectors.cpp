@@ -228,6 +228,13 @@ constexpr std::uint64_t kPow10Int[] = {1,      10,      100,      1000,     1000
 // Takes the run of digits at p into m (m * 10^run + its value) and answers the run's length.
 // Eight bytes at a time when they can be read: a digit run of a line is usually its whole
 // length in one or two steps, without a branch per digit.
+inline bool AboveBlank(char c) {
+  return static_cast<unsigned char>(c) > ' ';
+}
+
+// Takes the run of digits at p into m (m * 10^run + its value) and answers the run's length.
+// Eight bytes at a time when they can be read: a digit run of a line is usually its whole
+// length in one step, without a branch per digit.
 inline long TakeDigits(const char*& p, const char* end, std::uint64_t& m) {
   const char* first = p;
   if constexpr (std::endian::native == std::endian::little) {
@@ -239,16 +246,15 @@ inline long TakeDigits(const char*& p, const char* end, std::uint64_t& m) {
       const std::uint64_t x = word - 0x3030303030303030u;
       const std::uint64_t other = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
       const int n = other ? std::countr_zero(other) >> 3 : 8;
-      if (n > 0) {
-        // The n digits to the top, zeros before them, then the usual eight-digit reduction.
-        std::uint64_t d = x << (8 * (8 - n));
-        d = d * 10 + (d >> 8);
-        d = ((d & 0x000000FF000000FFu) * 0x000F424000000064u +
-             ((d >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u) >>
-            32;
-        m = m * kPow10Int[n] + d;
-        p += n;
-      }
+      if (n == 0) break;
+      // The n digits to the top, zeros before them, then the usual eight-digit reduction.
+      std::uint64_t d = x << (8 * (8 - n));
+      d = d * 10 + (d >> 8);
+      d = ((d & 0x000000FF000000FFu) * 0x000F424000000064u +
+           ((d >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u) >>
+          32;
+      m = m * kPow10Int[n] + d;
+      p += n;
       if (n < 8) return p - first;
     }
   }
@@ -283,7 +289,7 @@ inline bool PlainNumber(const char*& p, const char* end, char sep, double& out, 
   // Up to 19 digits the sum cannot wrap; past 2^53 or 10^22 the quotient would be rounded
   // twice.
   if (digits == 0 || digits > 19 || m >= (std::uint64_t{1} << 53) || decimals > 22) return false;
-  if (p<end&& static_cast<unsigned char>(*p)> ' ') return false;
+  if (p < end && AboveBlank(*p)) return false;
   const double v = static_cast<double>(m) / kPow10[decimals];
   out = negative ? -v : v;
   return true;
