@@ -54,11 +54,13 @@ measure_cli() {
     "$TMP_DIR/tiny_wall")" "≤ 0.03 s"
 }
 
-# The LMK reader in a whole process on a large file: time, throughput and peak memory.
+# The LMK reader in a whole process on a large file: time, throughput and peak memory. The
+# peak should be the text and the data model read from it, and little else.
 measure_reader() {
-  local big="$TMP_DIR/big.lmk" size wall kb
+  local big="$TMP_DIR/big.lmk" size wall kb model
   "$MAKE_LMK" "$big" "$BIG_SPECIMENS"
   size=$(stat -c %s "$big")
+  model=$("$MAKE_LMK" --model "$big")
   cat "$big" >/dev/null  # in the page cache, so that the disk is not measured
   read -r wall kb < <(run_measured "$CLI" info "$big")
   row "\`info\` on a $(awk -v b="$size" 'BEGIN { printf "%.1f MB", b / 1e6 }') file, wall time" \
@@ -67,9 +69,12 @@ measure_reader() {
     "$(awk -v b="$size" -v t="$wall" 'BEGIN { printf "%.0f MB/s", b / 1e6 / t }')" ""
   row "\`info\` on the large file, peak RSS" \
     "$(awk -v k="$kb" 'BEGIN { printf "%.1f MB", k * 1024 / 1e6 }')" ""
-  row "peak RSS / file size" \
-    "$(awk -v k="$kb" -v b="$size" 'BEGIN { printf "%.2f", k * 1024 / b }')" \
-    "≤ 1.3 + model / file size"
+  row "peak RSS / file size" "$(awk -v k="$kb" -v b="$size" 'BEGIN { printf "%.2f", k * 1024 / b }')" ""
+  row "data model of the large file (heap after reading)" \
+    "$(awk -v m="$model" 'BEGIN { printf "%.1f MB", m / 1e6 }')" ""
+  row "(peak RSS − data model) / file size" \
+    "$(awk -v k="$kb" -v m="$model" -v b="$size" 'BEGIN { printf "%.2f", (k * 1024 - m) / b }')" \
+    "≤ 1.3"
 }
 
 main() {
