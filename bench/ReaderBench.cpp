@@ -2,6 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -31,6 +35,19 @@ void BM_ReadLandmarkFile(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
+#if defined(__GLIBC__)
+  // The heap the read list holds, outside the timing: a whole process reading the file needs
+  // the text and this, and nothing more should show in its peak.
+  const std::size_t before = mallinfo2().uordblks;
+  {
+    TTextFile f = TTextFile::View(text);
+    TdataList data;
+    TSpecimen* specimen = nullptr;
+    ReadLandmarkFile(f, specimen, data, false);
+    state.counters["model_MB"] = static_cast<double>(mallinfo2().uordblks - before) / 1e6;
+  }
+  state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+#endif
 }
 BENCHMARK(BM_ReadLandmarkFile)->Unit(benchmark::kMillisecond);
 

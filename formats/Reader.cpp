@@ -9,6 +9,9 @@
 
 #include "model/NumberWrite.h"
 
+// Keys are tested against views, which compare sizes first and the few bytes inline.
+using namespace std::string_view_literals;
+
 namespace {
 
 TReadReport* gReport = nullptr;  // the report of the read under way, for the boxes it shows
@@ -74,6 +77,14 @@ class TReportScope {
   TReadReport* FSavedReport;
   const TTextFile* FSavedFile;
 };
+
+// "value rest" in one string of its exact size.
+std::string Joined(const std::string& value, const std::string& rest) {
+  std::string s;
+  s.reserve(value.size() + 1 + rest.size());
+  s.append(value).append(1, ' ').append(rest);
+  return s;
+}
 
 std::string DecimalText() {
   return std::string(1, DecimalSeparator());
@@ -210,11 +221,11 @@ bool TLmkReader::Run() {
     ReadKeyLine(f, key, value, rest);
     if (first) {
       first = false;
-      if (key != "LM" && key != "LM3")
+      if (key != "LM"sv && key != "LM3"sv)
         throw ElmkException("Invalid format: a lmk file must begin with LM= or LM3=");
     }
-    if (key == "LM" || key == "LM3") {
-      const int dims = key == "LM" ? 2 : 3;
+    if (key == "LM"sv || key == "LM3"sv) {
+      const int dims = key == "LM"sv ? 2 : 3;
       if (dims == 3)
         specimen = nullptr;
       else
@@ -222,34 +233,34 @@ bool TLmkReader::Run() {
       ++count;
       if (!Data && count > 1) return true;
       StartSpecimen(dims);
-    } else if (key == "CURVES") {
+    } else if (key == "CURVES"sv) {
       ReadCurves();
-    } else if (key == "OUTLINES") {
+    } else if (key == "OUTLINES"sv) {
       ReadOutlines();
-    } else if (key == "IMAGE") {
+    } else if (key == "IMAGE"sv) {
       if (Data) Data->SetAnyImages(true);
       RequireSpecimen("IMAGE");
       if (!specimen->ImageFn().empty())
         throw ElmkException("Error in file,\nIMAGE given more than once\nfor same specimen");
-      specimen->SetImageFn(Trim(value + " " + rest));
-    } else if (key == "ID") {
+      specimen->SetImageFn(Trim(Joined(value, rest)));
+    } else if (key == "ID"sv) {
       RequireSpecimen("ID");
       if (idSeen)
         ReaderWarning(f.LineNumber(), "ID given more than once for specimen " +
                                           std::to_string(count) + ";\nthe last one is kept");
       idSeen = true;
-      specimen->SetID(value + " " + rest);
-    } else if (key == "COMMENT") {
+      specimen->SetID(Joined(value, rest));
+    } else if (key == "COMMENT"sv) {
       RequireSpecimen("COMMENT");
       if (!specimen->comment().empty())
         throw ElmkException("Error in file,\nCOMMENT given more than once\nfor same specimen");
-      specimen->SetComment(value + " " + rest);
-    } else if (key == "VARIABLES") {
+      specimen->SetComment(Joined(value, rest));
+    } else if (key == "VARIABLES"sv) {
       RequireSpecimen("VARIABLES");
       if (!specimen->Variables().empty())
         throw ElmkException("Error in file,\nVARIABLES given more than once\nfor same specimen");
-      specimen->SetVariables(value + " " + rest);
-    } else if (key == "SCALE") {
+      specimen->SetVariables(Joined(value, rest));
+    } else if (key == "SCALE"sv) {
       RequireSpecimen("SCALE");
       if (specimen->scale() != 0)
         throw ElmkException("Error in file,\nSCALE given more than once\nfor same specimen");
@@ -295,8 +306,7 @@ void TLmkReader::StartSpecimen(int dims) {
     notes.NanMissing = NanAsMissing();
     for (int i = 1; i <= n; ++i) ReadCoordinateLine(f, i, n, dims, v, &notes);
   }
-  auto made =
-      std::make_unique<TSpecimen>(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(dims));
+  auto made = TSpecimen::Create(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(dims));
   if (!Data) {
     made->SetID("Ref");
     Ref = std::move(made);
@@ -307,10 +317,7 @@ void TLmkReader::StartSpecimen(int dims) {
   }
   if (n == 0) return;
   ReadCoordinates(*specimen, dims);
-  if (dims == 2) {
-    specimen->Centroids();
-    specimen->MinMax();
-  }
+  if (dims == 2) specimen->CentroidsAndMinMax();
   prevN = n;
 }
 
@@ -337,7 +344,7 @@ void TLmkReader::ReadCurves() {
   try {
     for (int i = 0; i < c; ++i) {
       ReadKeyLine(f, key, value, rest);
-      if (key != "POINTS") throw ElmkException("Error in file,\nPOINTS= not found");
+      if (key != "POINTS"sv) throw ElmkException("Error in file,\nPOINTS= not found");
       const int m = CountOrStop(key, value);
       if (m < 0) ThrowRangeError("Range check error: point count " + std::to_string(m));
       TCoordNotes notes;
@@ -364,13 +371,13 @@ void TLmkReader::ReadOutlines() {
   try {
     for (int i = 0; i < o; ++i) {
       ReadKeyLine(f, key, value, rest);
-      if (key == "POINTS")
+      if (key == "POINTS"sv)
         ReadPointsOutline(list);
-      else if (key == "RADII")
+      else if (key == "RADII"sv)
         ReadRadiiOutline(list);
-      else if (key == "RADIIXY")
+      else if (key == "RADIIXY"sv)
         ReadRadiiXYOutline(list);
-      else if (key == "CHAIN")
+      else if (key == "CHAIN"sv)
         ReadChainOutline(list);
       else
         throw ElmkException("Error in file,\nPOINTS= or CHAIN= or RADII= not found");
@@ -570,21 +577,34 @@ bool ReadReferenceSpecimen(TTextFile& f, std::unique_ptr<TSpecimen>& specimen,
   return ReadImpl(f, first, nullptr, &specimen, false, report);
 }
 
+namespace {
+// Trim without a copy: the bytes up to and including the blank go from both ends.
+std::string_view TrimmedView(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+}  // namespace
+
 void ReadKeyLine(TTextFile& f, std::string& key, std::string& value, std::string& rest) {
   const std::string_view line = f.ReadLine();
   const auto eq = line.find('=');
   // Taking the line as more of the previous keyword would change what that keyword said.
   if (eq == std::string_view::npos)
     throw ElmkException("Error in input file, \"=\" not found\nin the line: " + Excerpt(line));
-  key = UpperCase(line.substr(0, eq));
-  const std::string text = Trim(line.substr(eq + 1));
+  // Assigned in place, so that the strings of one read keep their memory from line to line.
+  key.assign(line.data(), eq);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string_view text = TrimmedView(line.substr(eq + 1));
   const auto blank = text.find(' ');
-  if (blank == std::string::npos) {
-    value = text;
+  if (blank == std::string_view::npos) {
+    value.assign(text);
     rest.clear();
   } else {
-    value = text.substr(0, blank);
-    rest = Trim(std::string_view(text).substr(blank + 1));
+    value.assign(text.substr(0, blank));
+    rest.assign(TrimmedView(text.substr(blank + 1)));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "model/Specimen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "model/Checked.h"
 #include "model/Errors.h"
@@ -15,15 +16,32 @@ TSpecimen::TSpecimen(std::uint32_t n, std::uint32_t dims) : FnLM(n), FnDims(dims
   const int count = AsInt(n);
   if (n == 0) return;
   if (dims == 2)
-    Fxy = std::make_unique<Txy>(count);
+    Fxy.emplace(count);
   else
     Fxyz = std::make_unique<Txyz>(count);
+}
+
+TSpecimen::TSpecimen(std::uint32_t n, TTrailing) : FnLM(n), FnDims(2) {
+  static_assert(sizeof(TSpecimen) % alignof(Tcoords) == 0);
+  auto* points = reinterpret_cast<Tcoords*>(reinterpret_cast<unsigned char*>(this) + sizeof *this);
+  std::uninitialized_value_construct_n(points, n);
+  Fxy.emplace(AsInt(n), points);
+}
+
+std::unique_ptr<TSpecimen> TSpecimen::Create(std::uint32_t n, std::uint32_t dims) {
+  if (dims != 2 || n == 0) return std::make_unique<TSpecimen>(n, dims);
+  const auto count = static_cast<std::size_t>(AsInt(n));  // checked before anything is taken
+  return std::unique_ptr<TSpecimen>(new (TTrailing{count * sizeof(Tcoords)})
+                                        TSpecimen(n, TTrailing{0}));
 }
 
 void TSpecimen::SetXY(std::unique_ptr<Txy> xy) {
   FnLM = xy ? static_cast<std::uint32_t>(xy->n()) : 0;
   FnDims = 2;
-  Fxy = std::move(xy);
+  if (xy)
+    Fxy.emplace(std::move(*xy));
+  else
+    Fxy.reset();
   Fxyz.reset();
 }
 
@@ -149,19 +167,49 @@ void TSpecimen::Centroids() {
   FCsize = S > 1e-15 ? std::sqrt(S) : 0;
 }
 
+void TSpecimen::CentroidsAndMinMax() {
+  if (FnLM == 0 || FnDims != 2 || !Fxy || static_cast<std::uint32_t>(Fxy->n()) != FnLM) {
+    Centroids();
+    MinMax();
+    return;
+  }
+  // Both of them in the same order of operations, the extent in the shadow of the sums.
+  const auto pts = Fxy->Points();
+  double sx = 0, sy = 0;
+  double xMin = pts[0].x, xMax = xMin, yMin = pts[0].y, yMax = yMin;
+  for (const Tcoords& p : pts) {
+    sx += p.x, sy += p.y;
+    xMin = p.x < xMin ? p.x : xMin;
+    xMax = p.x > xMax ? p.x : xMax;
+    yMin = p.y < yMin ? p.y : yMin;
+    yMax = p.y > yMax ? p.y : yMax;
+  }
+  Fcentroid.x = sx / FnLM;
+  Fcentroid.y = sy / FnLM;
+  double S = 0;
+  for (const Tcoords& p : pts) {
+    const double dx = p.x - Fcentroid.x, dy = p.y - Fcentroid.y;
+    S += dx * dx + dy * dy;
+  }
+  FCsize = S > 1e-15 ? std::sqrt(S) : 0;
+  FXmin = xMin, FXmax = xMax, FYmin = yMin, FYmax = yMax;
+  CurveExtent();
+}
+
 void TSpecimen::MinMax() {
   if (FnLM == 0) return;
   const bool three = FnDims == 3;
   if (!three && Fxy && static_cast<std::uint32_t>(Fxy->n()) == FnLM) {
+    // In locals, so that the compiler need not store to the members on every point.
     const auto& pts = Fxy->Points();
-    FXmin = FXmax = pts[0].x;
-    FYmin = FYmax = pts[0].y;
+    double xMin = pts[0].x, xMax = xMin, yMin = pts[0].y, yMax = yMin;
     for (const Tcoords& p : pts) {
-      if (p.x < FXmin) FXmin = p.x;
-      if (p.x > FXmax) FXmax = p.x;
-      if (p.y < FYmin) FYmin = p.y;
-      if (p.y > FYmax) FYmax = p.y;
+      xMin = p.x < xMin ? p.x : xMin;
+      xMax = p.x > xMax ? p.x : xMax;
+      yMin = p.y < yMin ? p.y : yMin;
+      yMax = p.y > yMax ? p.y : yMax;
     }
+    FXmin = xMin, FXmax = xMax, FYmin = yMin, FYmax = yMax;
   } else {
     FXmin = FXmax = getXY3(1, 1);
     FYmin = FYmax = getXY3(1, 2);
@@ -179,6 +227,10 @@ void TSpecimen::MinMax() {
       }
     }
   }
+  CurveExtent();
+}
+
+void TSpecimen::CurveExtent() {
   if (!FCurves) return;
   for (int c = 0; c < FCurves->Count(); ++c)
     for (const Tcoords& p : FCurves->Items(c)->Points()) {
@@ -255,10 +307,13 @@ void TSpecimen::KeepLandmarks(const TSetOfByte& keep) {
     if (keep.test(i)) kept.push_back(i);
   const int n = static_cast<int>(kept.size());
   if (FnDims == 2) {
-    auto xy = std::make_unique<Txy>(n);
-    if (Fxy) xy->SetID(Fxy->ID());
-    for (int k = 1; k <= n; ++k) xy->PutXY(k, GetXY(kept[static_cast<std::size_t>(k - 1)]));
-    Fxy = n > 0 ? std::move(xy) : nullptr;
+    Txy xy(n);
+    if (Fxy) xy.SetID(Fxy->ID());
+    for (int k = 1; k <= n; ++k) xy.PutXY(k, GetXY(kept[static_cast<std::size_t>(k - 1)]));
+    if (n > 0)
+      Fxy.emplace(std::move(xy));
+    else
+      Fxy.reset();
   } else {
     auto xyz = std::make_unique<Txyz>(n);
     for (int k = 1; k <= n; ++k)
@@ -303,7 +358,10 @@ void TSpecimen::Copy(const TSpecimen& other) {
 
 void TSpecimen::CopyTo(std::unique_ptr<TSpecimen>& other) const {
   if (!other) other = std::make_unique<TSpecimen>(FnLM, FnDims);
-  if (Fxy) Fxy->CopyTo(other->Fxy);
+  if (Fxy) {
+    if (!other->Fxy) other->Fxy.emplace(Fxy->n());
+    Fxy->CopyTo(*other->Fxy);
+  }
   if (Fxyz) Fxyz->CopyTo(other->Fxyz);
   other->FCsize = FCsize;
   for (std::uint32_t j = 1; j <= FnDims && j <= 3; ++j)

@@ -2,9 +2,11 @@
 // One specimen: landmarks (2-D or 3-D), curves, outlines, texts, image name and scale.
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/Outline.h"
@@ -15,6 +17,11 @@ using TSetOfByte = std::bitset<256>;  // membership by landmark number 0..255
 class TSpecimen {
  public:
   TSpecimen(std::uint32_t n, std::uint32_t dims);
+  // The same specimen with its 2-D landmarks in its own allocation: what the reader makes,
+  // one allocation per specimen instead of two.
+  static std::unique_ptr<TSpecimen> Create(std::uint32_t n, std::uint32_t dims);
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* p) { ::operator delete(p); }
 
   // Texts, kept as the bytes read.
   const std::string& ID() const { return Fid; }
@@ -28,7 +35,7 @@ class TSpecimen {
 
   std::uint32_t nLM() const { return FnLM; }
   std::uint32_t nDims() const { return FnDims; }
-  Txy* xy() const { return Fxy.get(); }
+  Txy* xy() const { return Fxy ? &*Fxy : nullptr; }
   Txyz* xyz() const { return Fxyz.get(); }
   // Replaces the 2-D landmark list; nLM follows its count (none: 0).
   void SetXY(std::unique_ptr<Txy> xy);
@@ -74,6 +81,8 @@ class TSpecimen {
 
   void Centroids();
   void MinMax();
+  // Centroids() then MinMax(), the same results in fewer passes.
+  void CentroidsAndMinMax();
 
   void Center();
   void Normalize();
@@ -90,10 +99,22 @@ class TSpecimen {
   void print(const AddProc& add, int width, int decimal) const;
 
  private:
+  struct TTrailing {
+    std::size_t Bytes;
+  };
+  static void* operator new(std::size_t size, TTrailing t) {
+    return ::operator new(size + t.Bytes);
+  }
+  static void operator delete(void* p, TTrailing) { ::operator delete(p); }
+  TSpecimen(std::uint32_t n, TTrailing);
+
   bool ValidLM(std::uint32_t i, std::uint32_t j) const;
+  void CurveExtent();  // widens the extent by the curve points
   Txy& CurveChecked(std::uint32_t i, const char* tag, std::initializer_list<long long> idx) const;
 
-  std::unique_ptr<Txy> Fxy;
+  // Held in the specimen itself: one allocation less for every specimen read. Mutable, as the
+  // pointer it replaced left the points writable through a const specimen.
+  mutable std::optional<Txy> Fxy;
   std::unique_ptr<Txyz> Fxyz;
   Tcoords3 FOrigCentroid;
   double FOrigCsize = 0;

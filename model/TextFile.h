@@ -45,6 +45,20 @@ class TTextFile {
   std::size_t Size() const { return FText.size(); }
   std::size_t RemainingBytes() const { return FText.size() - FPos; }
 
+  // For a parser that scans a line where it lies instead of taking a copy: where the unread
+  // text starts and ends, and the step past a line it has scanned, whose line end (or the
+  // end of the text) is at lineEnd. The line count moves as ReadLine moves it.
+  const char* Cursor() const { return FText.data() + FPos; }
+  const char* TextEnd() const { return FText.data() + FText.size(); }
+  void EndLineAt(const char* lineEnd) {
+    FPos = static_cast<std::size_t>(lineEnd - FText.data());
+    FLastLine = FLine;
+    if (FPos < FText.size()) {
+      ++FPos;
+      ++FLine;
+    }
+  }
+
  private:
   TTextFile() = default;
   std::string FData;       // the text when the object owns it

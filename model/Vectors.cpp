@@ -1,8 +1,12 @@
 #include "model/Vectors.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "model/Checked.h"
 #include "model/Errors.h"
@@ -210,41 +214,112 @@ void ConvertWords(const std::string_view* words, int dims, double* out) {
 
 }  // namespace
 
-// The common line of plain decimals in one pass, without building words. Answers false for
-// anything unusual (signs are fine; exponents, quotes, other characters are not), and the
-// caller then takes the general path, which also gives the exact message. `cut` tells whether
-// a number ends right after its decimal separator, as a truncated file leaves it.
-static bool FastCoordinateLine(std::string_view s, int dims, double* out, bool& cut) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  const char sep = DecimalSeparator();
-  const char* p = s.data();
-  const char* end = p + s.size();
-  int count = 0;
-  for (;;) {
-    while (p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
-    if (p == end) break;
-    if (count == dims) return false;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    std::uint64_t m = 0;
-    const char* first = p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10u)
-      m = m * 10 + static_cast<unsigned>(*p++ - '0');
-    long digits = p - first, decimals = 0;
-    if (p < end && *p == sep) {
-      const char* fraction = ++p;
-      while (p < end && static_cast<unsigned>(*p - '0') < 10u)
-        m = m * 10 + static_cast<unsigned>(*p++ - '0');
-      decimals = p - fraction;
-      if (decimals == 0 && digits > 0) cut = true;
-      digits += decimals;
+namespace {
+
+bool gPlainLines = true;
+
+inline bool IsDigit(char c) {
+  return static_cast<unsigned>(c - '0') < 10u;
+}
+
+constexpr std::uint64_t kPow10Int[] = {1,      10,      100,      1000,     10000,
+                                       100000, 1000000, 10000000, 100000000};
+
+// Takes the run of digits at p into m (m * 10^run + its value) and answers the run's length.
+// Eight bytes at a time when they can be read: a digit run of a line is usually its whole
+// length in one or two steps, without a branch per digit.
+inline bool AboveBlank(char c) {
+  return static_cast<unsigned char>(c) > ' ';
+}
+
+// Takes the run of digits at p into m (m * 10^run + its value) and answers the run's length.
+// Eight bytes at a time when they can be read: a digit run of a line is usually its whole
+// length in one step, without a branch per digit.
+inline long TakeDigits(const char*& p, const char* end, std::uint64_t& m) {
+  const char* first = p;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      // Bytes minus '0': a digit becomes 0..9; a borrow from a byte below '0' only reaches the
+      // bytes after it, which are not used.
+      const std::uint64_t x = word - 0x3030303030303030u;
+      const std::uint64_t other = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+      const int n = other ? std::countr_zero(other) >> 3 : 8;
+      if (n == 0) break;
+      // The n digits to the top, zeros before them, then the usual eight-digit reduction.
+      std::uint64_t d = x << (8 * (8 - n));
+      d = d * 10 + (d >> 8);
+      d = ((d & 0x000000FF000000FFu) * 0x000F424000000064u +
+           ((d >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u) >>
+          32;
+      m = m * kPow10Int[n] + d;
+      p += n;
+      if (n < 8) return p - first;
     }
-    if (digits == 0 || digits > 15 || (p<end&& static_cast<unsigned char>(*p)> ' ')) return false;
-    const double v = static_cast<double>(m) / kPow10[decimals];
-    out[count++] = negative ? -v : v;
   }
-  return count == dims;
+  while (p < end && IsDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  return p - first;
+}
+
+inline const char* SkipBlanks(const char* p, const char* end) {
+  while (p < end && static_cast<unsigned char>(*p) <= ' ' && *p != '\n') ++p;
+  return p;
+}
+
+// A plain decimal at p (sign, digits, separator, digits) that ends at a blank, a line end or
+// the end of the text; false for anything else. It becomes its digits divided by a power of
+// ten when both are exact doubles, which is the correctly rounded value every exact conversion
+// gives. `cut` is set when the number ends right after its separator, as a truncated file
+// leaves it.
+inline bool PlainNumber(const char*& p, const char* end, char sep, double& out, bool& cut) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  std::uint64_t m = 0;
+  long digits = TakeDigits(p, end, m), decimals = 0;
+  if (p < end && *p == sep) {
+    ++p;
+    decimals = TakeDigits(p, end, m);
+    if (decimals == 0 && digits > 0) cut = true;
+    digits += decimals;
+  }
+  // Up to 19 digits the sum cannot wrap; past 2^53 or 10^22 the quotient would be rounded
+  // twice.
+  if (digits == 0 || digits > 19 || m >= (std::uint64_t{1} << 53) || decimals > 22) return false;
+  if (p < end && AboveBlank(*p)) return false;
+  const double v = static_cast<double>(m) / kPow10[decimals];
+  out = negative ? -v : v;
+  return true;
+}
+
+// The common line of Dims plain decimals in one pass over the text, its line end found on the
+// way: from p to the first '\n' or end. Answers where the line ends ('\n' or end), or nullptr
+// for anything unusual (exponents, quotes, other characters, another count of words); the
+// caller then takes the general path, which also gives the exact message.
+template <int Dims>
+inline const char* PlainCoordinateLine(const char* p, const char* end, char sep, double* out,
+                                       bool& cut) {
+  const auto word = [&](double& v) {
+    p = SkipBlanks(p, end);
+    return p != end && *p != '\n' && PlainNumber(p, end, sep, v, cut);
+  };
+  // Unrolled, so that out[k] are named places the compiler can keep in registers.
+  const bool all = [&]<int... K>(std::integer_sequence<int, K...>) {
+    return (word(out[K]) && ...);
+  }
+  (std::make_integer_sequence<int, Dims>{});
+  if (!all) return nullptr;
+  p = SkipBlanks(p, end);
+  return p == end || *p == '\n' ? p : nullptr;
+}
+
+}  // namespace
+
+void SetPlainCoordinateLines(bool on) {
+  gPlainLines = on;
 }
 
 namespace {
@@ -285,11 +360,8 @@ bool NanLine(std::string_view s, const std::string_view* words, int dims, double
   return true;
 }
 
-}  // namespace
-
-unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
-  bool cut = false;
-  if (FastCoordinateLine(s, dims, out, cut)) return cut ? kCoordCut : 0;
+// Every line the plain parse does not take: words, quotes, NaN, and the messages.
+unsigned GeneralCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
   if (CountWords(s) == 0 && s.find('"') == std::string_view::npos)
     throw ElmkException("Error in reading coordinates: empty line (" + Expected(dims) + ")");
   const char other = OtherDecimalChar();
@@ -323,12 +395,28 @@ unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nan
   return HasCutNumber(s) ? kCoordCut : 0;
 }
 
-unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, TCoordNotes* notes) {
-  if (f.Eof())
-    throw ElmkException("Error in reading coordinates: the file ends after " +
-                        std::to_string(i - 1) + " of " + std::to_string(n) + " lines");
+}  // namespace
+
+unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nanMissing) {
+  bool cut = false;
+  const char* end = s.data() + s.size();
+  const char sep = DecimalSeparator();
+  if (gPlainLines && ((dims == 2 && PlainCoordinateLine<2>(s.data(), end, sep, out, cut) == end) ||
+                      (dims == 3 && PlainCoordinateLine<3>(s.data(), end, sep, out, cut) == end)))
+    return cut ? kCoordCut : 0;
+  return GeneralCoordinateLine(s, dims, out, nanMissing);
+}
+
+namespace {
+
+[[noreturn]] void ThrowFileEnds(int i, int n) {
+  throw ElmkException("Error in reading coordinates: the file ends after " + std::to_string(i - 1) +
+                      " of " + std::to_string(n) + " lines");
+}
+
+unsigned GeneralLineOfFile(TTextFile& f, int dims, double* out, TCoordNotes* notes) {
   const unsigned flags =
-      ParseCoordinateLine(f.ReadLine(), dims, out, notes ? notes->NanMissing : false);
+      GeneralCoordinateLine(f.ReadLine(), dims, out, notes ? notes->NanMissing : false);
   if (notes) {
     if (flags & kCoordNan) ++notes->NanLines;
     if (flags & kCoordCut) notes->CutLines.push_back(f.LineNumber());
@@ -336,9 +424,76 @@ unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, T
   return flags;
 }
 
+// Line i of n from f into out. Small enough to sit inside the loops over a block, so that
+// the values of a plain line stay in registers on their way to the points.
+template <int Dims>
+inline unsigned TakeCoordinateLine(TTextFile& f, int i, int n, char sep, double* out,
+                                   TCoordNotes* notes) {
+  if (f.Eof()) ThrowFileEnds(i, n);
+  if (gPlainLines) {
+    bool cut = false;
+    if (const char* lineEnd = PlainCoordinateLine<Dims>(f.Cursor(), f.TextEnd(), sep, out, cut)) {
+      f.EndLineAt(lineEnd);
+      if (!cut) return 0;
+      if (notes) notes->CutLines.push_back(f.LineNumber());
+      return kCoordCut;
+    }
+  }
+  // Through an array of its own, whose address may escape, unlike out's.
+  double v[Dims];
+  const unsigned flags = GeneralLineOfFile(f, Dims, v, notes);
+  for (int k = 0; k < Dims; ++k) out[k] = v[k];
+  return flags;
+}
+
+}  // namespace
+
+unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out, TCoordNotes* notes) {
+  if (dims == 2) return TakeCoordinateLine<2>(f, i, n, DecimalSeparator(), out, notes);
+  if (dims == 3) return TakeCoordinateLine<3>(f, i, n, DecimalSeparator(), out, notes);
+  if (f.Eof()) ThrowFileEnds(i, n);
+  return GeneralLineOfFile(f, dims, out, notes);
+}
+
 // ---- Txy
 
-Txy::Txy(int n) : Fn(CheckedCount(n)), Fxy(static_cast<std::size_t>(n)) {}
+Txy::Txy(int n) : Fn(CheckedCount(n)), FOwn(static_cast<std::size_t>(n)), Fxy(FOwn.data()) {}
+
+Txy::Txy(int n, Tcoords* storage) : Fn(CheckedCount(n)), Fxy(storage) {}
+
+Txy::Txy(const Txy& other)
+    : Fn(other.Fn), FOwn(other.Fxy, other.Fxy + other.Fn), Fxy(FOwn.data()), Fid(other.Fid) {}
+
+Txy::Txy(Txy&& other) : Fn(other.Fn), Fid(std::move(other.Fid)) {
+  if (other.Fxy == other.FOwn.data())
+    FOwn = std::move(other.FOwn);
+  else
+    FOwn.assign(other.Fxy, other.Fxy + other.Fn);
+  Fxy = FOwn.data();
+  other.Fn = 0;
+  other.FOwn.clear();
+  other.Fxy = other.FOwn.data();
+}
+
+Txy& Txy::operator=(const Txy& other) {
+  if (this != &other) *this = Txy(other);
+  return *this;
+}
+
+Txy& Txy::operator=(Txy&& other) {
+  if (this == &other) return *this;
+  Fn = other.Fn;
+  Fid = std::move(other.Fid);
+  if (other.Fxy == other.FOwn.data())
+    FOwn = std::move(other.FOwn);
+  else
+    FOwn.assign(other.Fxy, other.Fxy + other.Fn);
+  Fxy = FOwn.data();
+  other.Fn = 0;
+  other.FOwn.clear();
+  other.Fxy = other.FOwn.data();
+  return *this;
+}
 
 Tcoords Txy::GetXY(int i) const {
   if (i < 1 || i > Fn) ThrowOutOfBounds("TXY.putXY", {i});
@@ -361,16 +516,21 @@ void Txy::Putij(int i, int j, double xx) {
 }
 
 void Txy::ReadFile(TTextFile& f, TCoordNotes* notes) {
-  double v[2];
+  const char sep = DecimalSeparator();
   for (int i = 1; i <= Fn; ++i) {
-    ReadCoordinateLine(f, i, Fn, 2, v, notes);
+    double v[2];
+    TakeCoordinateLine<2>(f, i, Fn, sep, v, notes);
     Fxy[At(i)] = {v[0], v[1]};
   }
 }
 
 void Txy::CopyTo(std::unique_ptr<Txy>& other) const {
   if (!other) other = std::make_unique<Txy>(Fn);
-  for (int i = 1; i <= Fn; ++i) other->PutXY(i, Fxy[At(i)]);
+  CopyTo(*other);
+}
+
+void Txy::CopyTo(Txy& other) const {
+  for (int i = 1; i <= Fn; ++i) other.PutXY(i, Fxy[At(i)]);
 }
 
 void Txy::CopyToInt(std::unique_ptr<Tixy>& other) const {
@@ -380,7 +540,7 @@ void Txy::CopyToInt(std::unique_ptr<Tixy>& other) const {
 }
 
 void Txy::MultBy(double s) {
-  for (Tcoords& p : Fxy) {
+  for (Tcoords& p : std::span<Tcoords>(Fxy, static_cast<std::size_t>(Fn))) {
     p.x *= s;
     p.y *= s;
   }
@@ -396,7 +556,7 @@ double& Coord(Tcoords3& p, int j) {
 
 // Centres the points and divides them by their size; needs points that are not all equal.
 template <typename Point, int Dims>
-double NormalizePoints(std::vector<Point>& pts) {
+double NormalizePoints(std::span<Point> pts) {
   if (pts.empty()) throw EMathError("Invalid floating point operation: no points to normalize");
   double mean[3] = {0, 0, 0};
   for (Point& p : pts)
@@ -417,7 +577,7 @@ double NormalizePoints(std::vector<Point>& pts) {
 }  // namespace
 
 void Txy::Normalize(double& csize) {
-  csize = NormalizePoints<Tcoords, 2>(Fxy);
+  csize = NormalizePoints<Tcoords, 2>({Fxy, static_cast<std::size_t>(Fn)});
 }
 
 void Txy::print(const AddProc& add, int width, int decimal) const {
@@ -452,9 +612,10 @@ void Txyz::Putij(int i, int j, double xx) {
 }
 
 void Txyz::ReadFile(TTextFile& f, TCoordNotes* notes) {
-  double v[3];
+  const char sep = DecimalSeparator();
   for (int i = 1; i <= Fn; ++i) {
-    ReadCoordinateLine(f, i, Fn, 3, v, notes);
+    double v[3];
+    TakeCoordinateLine<3>(f, i, Fn, sep, v, notes);
     Fxyz[At(i)] = {v[0], v[1], v[2]};
   }
 }

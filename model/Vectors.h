@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,14 @@ struct TCoordNotes {
 class Txy {
  public:
   explicit Txy(int n);
+  // n points in storage that the caller made and keeps for the life of this object, or of
+  // its last copy's source (copies and moves take points of their own).
+  Txy(int n, Tcoords* storage);
+  Txy(const Txy& other);
+  Txy(Txy&& other);
+  Txy& operator=(const Txy& other);
+  Txy& operator=(Txy&& other);
+  ~Txy() = default;
   int n() const { return Fn; }
   const std::string& ID() const { return Fid; }
   void SetID(std::string id) { Fid = std::move(id); }
@@ -117,6 +126,8 @@ class Txy {
   // Reads n coordinate lines (two numbers each) from f into points 1..n.
   void ReadFile(TTextFile& f, TCoordNotes* notes = nullptr);
   void CopyTo(std::unique_ptr<Txy>& other) const;
+  // Points 1..n into other, which must hold at least n.
+  void CopyTo(Txy& other) const;
   void CopyToInt(std::unique_ptr<Tixy>& other) const;
   void MultBy(double s);
   void Normalize(double& csize);
@@ -124,11 +135,12 @@ class Txy {
   void save(const std::string& fname, const std::string& comment) const;
 
   // Direct view of the points for fast loops; always exactly n elements.
-  const std::vector<Tcoords>& Points() const { return Fxy; }
+  std::span<const Tcoords> Points() const { return {Fxy, static_cast<std::size_t>(Fn)}; }
 
  private:
   int Fn;
-  std::vector<Tcoords> Fxy;
+  std::vector<Tcoords> FOwn;  // the points, unless they are in the caller's storage
+  Tcoords* Fxy;               // the points, wherever they are
   std::string Fid;
 };
 
@@ -164,11 +176,21 @@ unsigned ParseCoordinateLine(std::string_view s, int dims, double* out, bool nan
 // Reads line i of n coordinate lines from f; the end of the file is an error that says so.
 unsigned ReadCoordinateLine(TTextFile& f, int i, int n, int dims, double* out,
                             TCoordNotes* notes = nullptr);
+// On by default. Off, every line takes the general word-by-word parse: the reference that
+// tests hold the plain-decimal parse to.
+void SetPlainCoordinateLines(bool on);
 
 // An owning, ordered list; item positions are 0-based.
 template <typename T>
 class TOwnedList {
  public:
+  TOwnedList() = default;
+  TOwnedList(TOwnedList&&) noexcept = default;
+  TOwnedList& operator=(TOwnedList&&) noexcept = default;
+  // Newest first: memory goes back in the reverse of the order it was taken, so the heap is
+  // left in one piece and the next large read takes its memory quickly (a reread of a big
+  // file was a sixth slower after a list freed oldest first).
+  ~TOwnedList() { Clear(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   T* Items(int k) const;
   T* Add(std::unique_ptr<T> item) {
@@ -181,7 +203,9 @@ class TOwnedList {
   // Puts item in place k and answers the item that was there.
   std::unique_ptr<T> Replace(int k, std::unique_ptr<T> item);
   void Delete(int k) { Extract(k); }
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    while (!FItems.empty()) FItems.pop_back();
+  }
 
  private:
   void CheckIndex(int k) const;

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
-#include "ReaderTestUtil.h"
+#include "ReaderDump.h"
 
 namespace {
 
@@ -334,6 +335,88 @@ TEST(Reader, SpecRefersToTheFirstSpecimen) {
   TSpecimen* specimen = nullptr;
   ASSERT_TRUE(ReadLandmarkFile(f, specimen, data, false));
   EXPECT_EQ(specimen, data.Items(0));
+}
+
+// A read specimen keeps its landmarks in its own allocation; every edit must still act on it
+// as on a specimen made in the program.
+TEST(Reader, ReadSpecimensEditLikeMadeOnes) {
+  const std::vector<std::pair<const char*, std::function<void(TSpecimen&)>>> edits = {
+      {"none", [](TSpecimen&) {}},
+      {"center", [](TSpecimen& s) { s.Center(); }},
+      {"normalize", [](TSpecimen& s) { s.Normalize(); }},
+      {"mult", [](TSpecimen& s) { s.Mult(2.5); }},
+      {"reflect", [](TSpecimen& s) { s.Reflect(); }},
+      {"keep", [](TSpecimen& s) { s.KeepLandmarks(TSetOfByte().set(1).set(3)); }},
+      {"keep none", [](TSpecimen& s) { s.KeepLandmarks(TSetOfByte()); }},
+      {"set xy",
+       [](TSpecimen& s) {
+         auto xy = std::make_unique<Txy>(2);
+         xy->PutXY(2, {7, 7});
+         s.SetXY(std::move(xy));
+       }},
+      {"put",
+       [](TSpecimen& s) {
+         s.PutXY(4, {-1, -1});
+       }},
+      {"copy to",
+       [](TSpecimen& s) {
+         std::unique_ptr<TSpecimen> copy;
+         s.CopyTo(copy);
+         s.PutXY(1, {0, 0});  // the copy keeps its own points
+         s.Copy(*copy);
+       }},
+  };
+  for (const auto& [name, edit] : edits) {
+    TdataList data;
+    ASSERT_TRUE(ReadText("LM=4\n1 2\n3 4\n5 6.5\n-7 8\nID=a\n", data).ok);
+    TSpecimen& read = *data.Items(0);
+    TSpecimen made(4, 2);
+    for (std::uint32_t i = 1; i <= 4; ++i) made.PutXY(i, read.GetXY(i));
+    made.SetID(read.ID());
+    made.Centroids();
+    made.MinMax();
+    edit(read);
+    edit(made);
+    EXPECT_EQ(DumpSpecimen(read), DumpSpecimen(made)) << name;
+  }
+}
+
+TEST(Reader, CentroidsAndExtentInOnePassAsInTwo) {
+  for (const char* text : {"LM=3\n1 2\n-3 4\n5 -6.5\nCURVES=1\nPOINTS=2\n9 -9\n-10 10\n",
+                           "LM3=2\n1 2 3\n-4 5 -6\n", "LM=1\n7 7\n", "LM=0\n"}) {
+    TdataList data;
+    ASSERT_TRUE(ReadText(text, data).ok) << text;
+    TSpecimen& s = *data.Items(0);
+    std::unique_ptr<TSpecimen> two, one;
+    s.CopyTo(two);
+    s.CopyTo(one);
+    two->Centroids();
+    two->MinMax();
+    one->CentroidsAndMinMax();
+    EXPECT_EQ(DumpSpecimen(*one), DumpSpecimen(*two)) << text;
+  }
+}
+
+TEST(Reader, PointsOfAReadSpecimenCopyAndMoveIntoTheirOwn) {
+  TdataList data;
+  ASSERT_TRUE(ReadText("LM=2\n1 2\n3 4\n", data).ok);
+  TSpecimen& s = *data.Items(0);
+  Txy copy(*s.xy());
+  copy.PutXY(1, {9, 9});
+  EXPECT_EQ(s.GetXY(1), (Tcoords{1, 2}));
+  Txy moved(std::move(copy));
+  EXPECT_EQ(moved.GetXY(1), (Tcoords{9, 9}));
+  EXPECT_EQ(moved.GetXY(2), (Tcoords{3, 4}));
+  Txy assigned(1);
+  assigned = *s.xy();
+  assigned.PutXY(2, {0, 0});
+  EXPECT_EQ(s.GetXY(2), (Tcoords{3, 4}));
+  Txy moveAssigned(3);
+  moveAssigned = std::move(assigned);
+  EXPECT_EQ(moveAssigned.n(), 2);
+  EXPECT_EQ(moveAssigned.GetXY(2), (Tcoords{0, 0}));
+  std::vector<Tcoords> seen(s.xy()->Points().begin(), s.xy()->Points().end());
+  EXPECT_EQ(seen, (std::vector<Tcoords>{{1, 2}, {3, 4}}));
 }
 
 TEST(TokenHelpers, CountTokensGetTokenStrToIntChecked) {
