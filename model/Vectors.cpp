@@ -464,7 +464,13 @@ Txy::Txy(int n, Tcoords* storage) : Fn(CheckedCount(n)), Fxy(storage) {}
 Txy::Txy(const Txy& other)
     : Fn(other.Fn), FOwn(other.Fxy, other.Fxy + other.Fn), Fxy(FOwn.data()), Fid(other.Fid) {}
 
-Txy::Txy(Txy&& other) : Fn(other.Fn), Fid(std::move(other.Fid)) {
+Txy::Txy(Txy&& other) : Fn(0), Fxy(nullptr) {
+  Take(other);
+}
+
+void Txy::Take(Txy& other) {
+  Fn = other.Fn;
+  Fid = std::move(other.Fid);
   if (other.Fxy == other.FOwn.data())
     FOwn = std::move(other.FOwn);
   else
@@ -481,17 +487,7 @@ Txy& Txy::operator=(const Txy& other) {
 }
 
 Txy& Txy::operator=(Txy&& other) {
-  if (this == &other) return *this;
-  Fn = other.Fn;
-  Fid = std::move(other.Fid);
-  if (other.Fxy == other.FOwn.data())
-    FOwn = std::move(other.FOwn);
-  else
-    FOwn.assign(other.Fxy, other.Fxy + other.Fn);
-  Fxy = FOwn.data();
-  other.Fn = 0;
-  other.FOwn.clear();
-  other.Fxy = other.FOwn.data();
+  if (this != &other) Take(other);
   return *this;
 }
 

@@ -138,6 +138,8 @@ class Txy {
   std::span<const Tcoords> Points() const { return {Fxy, static_cast<std::size_t>(Fn)}; }
 
  private:
+  // The points, name and count of other, in storage of our own; other is left empty.
+  void Take(Txy& other);
   int Fn;
   std::vector<Tcoords> FOwn;  // the points, unless they are in the caller's storage
   Tcoords* Fxy;               // the points, wherever they are
