@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,25 @@ void BM_ReadLandmarkFile(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_ReadLandmarkFile)->Unit(benchmark::kMillisecond);
+
+// The read alone: freeing the list afterwards (180,000 specimens with their texts) is left out
+// of the timing, as a program that reads a file keeps what it read.
+void BM_ReadLandmarkFileOnly(benchmark::State& state) {
+  const std::string& text = Text();
+  for (auto _ : state) {
+    auto data = std::make_unique<TdataList>();
+    TTextFile f = TTextFile::View(text);
+    TSpecimen* specimen = nullptr;
+    if (!ReadLandmarkFile(f, specimen, *data, false)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(data->Count());
+    state.PauseTiming();
+    data.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadLandmarkFileOnly)->Unit(benchmark::kMillisecond);
 
 // The floor: finding every line end with memchr, touching nothing else.
 void BM_RawLineScan(benchmark::State& state) {
