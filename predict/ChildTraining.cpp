@@ -63,6 +63,10 @@ void WriteAll(int fd, const std::string& line) {
                            const std::string& modelFile) {
   // Ends with the thread that waits for it, should the program die.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // Keeps no other training's pipe open, which would hold back the end that its parent
+  // waits for.
+  if (fd > 3) ::close_range(3, unsigned(fd) - 1, 0);
+  ::close_range(unsigned(fd) + 1, ~0u, 0);
   int code = 0;
   try {
     TPredictControl c;

@@ -42,7 +42,7 @@ struct TTrainSample {
 
 struct TTrainOptions {
   int CascadeDepth = 10;
-  int TreesPerLevel = 500;
+  int TreesPerLevel = 300;
   int TreeDepth = 4;
   int Oversampling = 20;
   double Nu = 0.1;
