@@ -112,6 +112,7 @@ TLandmarkModel TrainOnData(const TdataList& data, const std::string& dataFolder,
   }
   TPredictControl inner;
   inner.Cancel = control.Cancel;
+  inner.InChildProcess = control.InChildProcess;
   inner.Progress = [&](double f, const std::string& stage) {
     if (control.Progress) control.Progress(0.2 + 0.8 * f, stage);
   };

@@ -8,11 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "formats/SafeReplace.h"
+#include "predict/ChildTraining.h"
 
 namespace {
 
@@ -111,7 +114,8 @@ std::uint64_t Fnv1a(const std::string& s) {
 
 dlib::shape_predictor TrainShapes(const dlib::array<TImage>& images,
                                   const std::vector<std::vector<dlib::full_object_detection>>& objs,
-                                  const TTrainOptions& o, double jitter, const std::string& seed) {
+                                  const TTrainOptions& o, int threads, double jitter,
+                                  const std::string& seed) {
   dlib::shape_predictor_trainer t;
   t.set_cascade_depth(unsigned(o.CascadeDepth));
   t.set_num_trees_per_cascade_level(unsigned(o.TreesPerLevel));
@@ -120,11 +124,36 @@ dlib::shape_predictor TrainShapes(const dlib::array<TImage>& images,
   t.set_oversampling_translation_jitter(jitter);
   t.set_nu(o.Nu);
   t.set_feature_pool_size(unsigned(o.FeaturePool));
-  t.set_num_threads(unsigned(std::max(1, o.Threads)));
+  t.set_num_threads(unsigned(std::max(1, threads)));
   t.set_random_seed(seed);
   t.be_quiet();
   return t.train(images, objs);
 }
+
+// Runs a job on its own thread; the owner waits for it on every way out, since the job
+// uses the owner's locals.
+class TBackground {
+ public:
+  explicit TBackground(std::function<void()> job)
+      : FThread([this, job = std::move(job)] {
+          try {
+            job();
+          } catch (...) {
+            FError = std::current_exception();
+          }
+        }) {}
+  ~TBackground() {
+    if (FThread.joinable()) FThread.join();
+  }
+  void Wait() {
+    FThread.join();
+    if (FError) std::rethrow_exception(FError);
+  }
+
+ private:
+  std::exception_ptr FError;
+  std::thread FThread;
+};
 
 }  // namespace
 
@@ -135,7 +164,10 @@ void TPredictControl::CheckCancel() const {
 void TPredictControl::Step(double fraction, const std::string& stage) const {
   CheckCancel();
   if (Progress) Progress(std::clamp(fraction, 0.0, 1.0), stage);
+  if (TrainingStageHook) TrainingStageHook(stage);
 }
+
+std::function<void(const std::string& stage)> TrainingStageHook;
 
 struct TLandmarkModel::TImpl {
   int nLM = 0;
@@ -167,8 +199,7 @@ void TLandmarkModel::SetTrainingHash(std::string h) {
   if (F) F->Hash = std::move(h);
 }
 
-TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
-                                     const TTrainOptions& o, const TPredictControl& control) {
+void TLandmarkModel::CheckSamples(const std::vector<TTrainSample>& samples) {
   if (int(samples.size()) < MinTrainingSpecimens)
     throw ElmkException("At least " + std::to_string(MinTrainingSpecimens) +
                         " specimens with an image and every landmark are needed to train; " +
@@ -178,6 +209,13 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
   for (const auto& s : samples)
     if (s.Landmarks.size() != n || !s.Image)
       throw ElmkException("The training specimens differ in their landmark counts.");
+}
+
+TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
+                                     const TTrainOptions& o, const TPredictControl& control) {
+  CheckSamples(samples);
+  if (control.InChildProcess) return TrainInChildProcess(samples, o, control);
+  const std::size_t n = samples.front().Landmarks.size();
   control.Step(0, "Preparing");
 
   auto impl = std::make_unique<TImpl>();
@@ -191,6 +229,30 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
     images.push_back(ToDlib(*s.Image));
     truth.push_back(ToWork(s.Landmarks, *s.Image));
   }
+
+  // Fine model: the box of the true configuration, and copies scaled a little, since at run
+  // time its box comes from the previous, imperfect answer. It needs neither the detector
+  // nor the coarse model: with two threads or more it trains beside them, as dlib's trainers
+  // keep barely more than one core busy each.
+  std::vector<std::vector<dlib::full_object_detection>> fine(truth.size());
+  std::mt19937 rng(o.Seed);
+  std::uniform_real_distribution<double> jitter(-0.08, 0.08);
+  for (std::size_t i = 0; i < truth.size(); ++i) {
+    const TBox f = FineBox(truth[i]);
+    fine[i].push_back(Detection(f, truth[i]));
+    for (int k = 0; k < o.FineBoxCopies; ++k) {
+      const double s = 1 + jitter(rng), cx = (f.l + f.r) / 2, cy = (f.t + f.b) / 2;
+      const double hw = f.w() / 2 * s * (1 + jitter(rng) / 2), hh = f.h() / 2 * s;
+      fine[i].push_back(Detection({cx - hw, cy - hh, cx + hw, cy + hh}, truth[i]));
+    }
+  }
+  const bool beside = o.Threads >= 2;
+  const int threads = beside ? o.Threads / 2 : std::max(1, o.Threads);
+  auto trainFine = [&] {
+    impl->Fine = TrainShapes(images, fine, o, threads, 0.05, "fine" + std::to_string(o.Seed));
+  };
+  std::optional<TBackground> fineJob;
+  if (beside) fineJob.emplace(trainFine);
 
   // Detector: one window shape for all, the median aspect of the specimens.
   std::vector<double> aspects;
@@ -214,7 +276,7 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
   TScanner scanner;
   scanner.set_detection_window_size(std::max(ww, 16ul), std::max(wh, 16ul));
   dlib::structural_object_detection_trainer<TScanner> dt(scanner);
-  dt.set_num_threads(unsigned(std::max(1, o.Threads)));
+  dt.set_num_threads(unsigned(threads));
   dt.set_c(1);
   dt.set_epsilon(0.01);
   dt.be_quiet();
@@ -229,10 +291,8 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
 
   // Coarse model: on the boxes the detector actually gives for the training images, so it
   // learns the detector's own errors; where it misses, on the ideal box.
-  control.Step(0.25, "Training the coarse landmark model");
-  std::vector<std::vector<dlib::full_object_detection>> coarse(truth.size()), fine(truth.size());
-  std::mt19937 rng(o.Seed);
-  std::uniform_real_distribution<double> jitter(-0.08, 0.08);
+  control.Step(0.22, "Finding the training specimens");
+  std::vector<std::vector<dlib::full_object_detection>> coarse(truth.size());
   for (std::size_t i = 0; i < truth.size(); ++i) {
     const TBox ideal = DetectorBox(truth[i], impl->Aspect);
     std::vector<dlib::rect_detection> dets;
@@ -247,20 +307,14 @@ TLandmarkModel TLandmarkModel::Train(const std::vector<TTrainSample>& samples,
     const TBox used{double(r.left()), double(r.top()), double(r.right()), double(r.bottom())};
     coarse[i].push_back(Detection(used, truth[i]));
     if (r != ToRect(ideal)) coarse[i].push_back(Detection(ideal, truth[i]));
-    // Fine model: the box of the true configuration, and copies scaled a little, since at
-    // run time its box comes from the previous, imperfect answer.
-    const TBox f = FineBox(truth[i]);
-    fine[i].push_back(Detection(f, truth[i]));
-    for (int k = 0; k < o.FineBoxCopies; ++k) {
-      const double s = 1 + jitter(rng), cx = (f.l + f.r) / 2, cy = (f.t + f.b) / 2;
-      const double hw = f.w() / 2 * s * (1 + jitter(rng) / 2), hh = f.h() / 2 * s;
-      fine[i].push_back(Detection({cx - hw, cy - hh, cx + hw, cy + hh}, truth[i]));
-    }
   }
-  control.CheckCancel();
-  impl->Coarse = TrainShapes(images, coarse, o, 0.1, "coarse" + std::to_string(o.Seed));
+  control.Step(0.25, "Training the coarse landmark model");
+  impl->Coarse = TrainShapes(images, coarse, o, threads, 0.1, "coarse" + std::to_string(o.Seed));
   control.Step(0.6, "Training the fine landmark model");
-  impl->Fine = TrainShapes(images, fine, o, 0.05, "fine" + std::to_string(o.Seed));
+  if (fineJob)
+    fineJob->Wait();
+  else
+    trainFine();
   control.Step(1, "Trained");
   TLandmarkModel m;
   m.F = std::move(impl);

@@ -27,6 +27,9 @@ class EPredictCancelled : public EMorvexError {
 struct TPredictControl {
   std::function<void(double fraction, const std::string& stage)> Progress;
   const std::atomic<bool>* Cancel = nullptr;
+  // Training runs in a child process, which a cancel ends at once: dlib's trainers cannot
+  // be interrupted, and a cancelled thread would keep the CPU busy for minutes.
+  bool InChildProcess = false;
   // Reports and raises EPredictCancelled when cancel was asked for.
   void Step(double fraction, const std::string& stage) const;
   void CheckCancel() const;
@@ -39,7 +42,7 @@ struct TTrainSample {
 
 struct TTrainOptions {
   int CascadeDepth = 10;
-  int TreesPerLevel = 500;
+  int TreesPerLevel = 300;
   int TreeDepth = 4;
   int Oversampling = 20;
   double Nu = 0.1;
@@ -66,6 +69,8 @@ class TLandmarkModel {
   // counts, EPredictCancelled when cancelled.
   static TLandmarkModel Train(const std::vector<TTrainSample>& samples, const TTrainOptions& o,
                               const TPredictControl& control);
+  // The checks of Train on its samples alone.
+  static void CheckSamples(const std::vector<TTrainSample>& samples);
 
   bool Empty() const;
   int nLM() const;
@@ -88,6 +93,12 @@ class TLandmarkModel {
   struct TImpl;
   std::unique_ptr<TImpl> F;
 };
+
+// For tests: called with each stage's name after its progress report, in the process that
+// trains (a child inherits it).
+extern std::function<void(const std::string& stage)> TrainingStageHook;
+// For tests: the last training child process started (0: none yet).
+int LastTrainingChild();
 
 // Mean distance between corresponding points, and the centroid size of a configuration.
 double MeanPointError(const TShape& a, const TShape& b);

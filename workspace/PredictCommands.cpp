@@ -44,6 +44,7 @@ struct TPredictDialogF::TJob {
   void Run() {
     TPredictControl c;
     c.Cancel = &Cancel;
+    c.InChildProcess = true;
     double from = 0, span = 1;
     c.Progress = [&](double f, const std::string& stage) {
       Permille = int(1000 * (from + span * f));

@@ -1,8 +1,12 @@
 // The engine on a synthetic collection made here: accuracy, model files, cancel.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "common/TestFiles.h"
@@ -175,6 +179,145 @@ TEST(Predict, CancelDuringTrainingAndPredictionLeavesTheListAsItWas) {
                              Synthetic().Dir.string(), c),
                EPredictCancelled);
   EXPECT_EQ(AsText(*data), before);
+}
+
+// Sets the training stage hook for the life of a test.
+struct THookScope {
+  explicit THookScope(std::function<void(const std::string&)> h) {
+    TrainingStageHook = std::move(h);
+  }
+  ~THookScope() { TrainingStageHook = nullptr; }
+};
+
+bool ProcessGone(int pid) {
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+TTrainOptions QuickOptions() {
+  TTrainOptions quick;
+  quick.CascadeDepth = 2;
+  quick.TreesPerLevel = 10;
+  quick.Oversampling = 2;
+  return quick;
+}
+
+TEST(Predict, TrainingInAChildProcessGivesTheSameModelAndProgress) {
+  auto data = SyntheticData(16, 12);
+  const std::string folder = Synthetic().Dir.string();
+  std::vector<std::string> here, apart;
+  TPredictControl c;
+  c.Progress = [&](double f, const std::string& stage) {
+    here.push_back(std::to_string(f) + " " + stage);
+  };
+  const TLandmarkModel a = TrainOnData(*data, folder, QuickOptions(), c);
+  c.InChildProcess = true;
+  c.Progress = [&](double f, const std::string& stage) {
+    apart.push_back(std::to_string(f) + " " + stage);
+  };
+  const int before = LastTrainingChild();
+  const TLandmarkModel b = TrainOnData(*data, folder, QuickOptions(), c);
+  EXPECT_NE(LastTrainingChild(), before);
+  EXPECT_TRUE(ProcessGone(LastTrainingChild()));
+  EXPECT_EQ(apart, here);
+  EXPECT_EQ(b.TrainingHash(), a.TrainingHash());
+  EXPECT_EQ(b.nLM(), kSyntheticLandmarks);
+  for (int k = 12; k < 16; ++k) {
+    const auto pa = a.Predict(Synthetic().Images[k]), pb = b.Predict(Synthetic().Images[k]);
+    ASSERT_EQ(pa.has_value(), pb.has_value()) << k;
+    if (pa) {
+      EXPECT_LT(MeanPointError(*pa, *pb), 1e-9) << k;
+    }
+  }
+}
+
+// With two threads the fine model trains beside the finder and the coarse model; the model
+// must be the one trained step after step.
+TEST(Predict, TrainingTheFineModelBesideTheRestGivesTheSameModel) {
+  std::vector<TTrainSample> train;
+  for (int k = 0; k < 14; ++k)
+    train.push_back({&Synthetic().Images[k], Synthetic().Specimens[k].Landmarks});
+  TTrainOptions one = QuickOptions(), two = QuickOptions();
+  one.Threads = 1;
+  two.Threads = 2;
+  std::vector<std::string> stagesOne, stagesTwo;
+  TPredictControl c;
+  c.Progress = [&](double, const std::string& stage) { stagesOne.push_back(stage); };
+  const TLandmarkModel a = TLandmarkModel::Train(train, one, c);
+  c.Progress = [&](double, const std::string& stage) { stagesTwo.push_back(stage); };
+  const TLandmarkModel b = TLandmarkModel::Train(train, two, c);
+  EXPECT_EQ(stagesTwo, stagesOne);
+  for (int k = 14; k < 20; ++k) {
+    const auto pa = a.Predict(Synthetic().Images[k]), pb = b.Predict(Synthetic().Images[k]);
+    ASSERT_EQ(pa.has_value(), pb.has_value()) << k;
+    if (pa) {
+      EXPECT_LT(MeanPointError(*pa, *pb), 1e-9) << k;
+    }
+  }
+  // Coarse alone and fine passes alone differ from each other, so both models are compared.
+  const auto ca = a.Predict(Synthetic().Images[15], 0), cb = b.Predict(Synthetic().Images[15], 0);
+  ASSERT_TRUE(ca && cb);
+  EXPECT_LT(MeanPointError(*ca, *cb), 1e-9);
+}
+
+// The hook stands for a long dlib step: it never returns, so only a cancel that does not
+// wait for the step can end the training.
+TEST(Predict, CancelWhileTheChildTrainsKillsItAndLeavesNothing) {
+  auto data = SyntheticData(16, 12);
+  const std::string before = AsText(*data);
+  const THookScope reset(nullptr);
+  for (const std::string stageWord : {"finder", "coarse", "fine"}) {
+    std::atomic<bool> cancel{false};
+    TPredictControl c;
+    c.Cancel = &cancel;
+    c.InChildProcess = true;
+    int seen = 0;
+    TrainingStageHook = [stageWord](const std::string& stage) {
+      if (stage.find(stageWord) != std::string::npos)
+        for (;;) ::pause();
+    };
+    c.Progress = [&](double, const std::string& stage) {
+      if (stage.find(stageWord) != std::string::npos) {
+        ++seen;
+        cancel = true;
+      }
+    };
+    EXPECT_THROW(TrainOnData(*data, Synthetic().Dir.string(), QuickOptions(), c), EPredictCancelled)
+        << stageWord;
+    EXPECT_EQ(seen, 1) << stageWord;
+    EXPECT_TRUE(ProcessGone(LastTrainingChild())) << stageWord;
+    EXPECT_EQ(AsText(*data), before);
+  }
+  // No temporary folders of this process are left.
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    EXPECT_EQ(e.path().filename().string().rfind(
+                  "morvex2-training-" + std::to_string(::getpid()) + "-", 0),
+              std::string::npos)
+        << e.path();
+}
+
+TEST(Predict, AFailingTrainingChildGivesAClearError) {
+  auto data = SyntheticData(16, 12);
+  const struct {
+    const char* Stage;
+    std::function<void()> Act;
+    std::string Message;
+  } cases[] = {
+      {"coarse", [] { throw ElmkException("No room\nfor the model"); }, "No room\nfor the model"},
+      {"fine", [] { ::raise(SIGKILL); },
+       "The training process was stopped by signal 9 (out of memory?)."},
+      {"finder", [] { ::_exit(0); }, "The training process ended without a model."},
+  };
+  for (const auto& k : cases) {
+    const THookScope hook([&k](const std::string& stage) {
+      if (stage.find(k.Stage) != std::string::npos) k.Act();
+    });
+    TPredictControl c;
+    c.InChildProcess = true;
+    EXPECT_EQ(MessageOf([&] { TrainOnData(*data, Synthetic().Dir.string(), QuickOptions(), c); }),
+              k.Message)
+        << k.Stage;
+    EXPECT_TRUE(ProcessGone(LastTrainingChild())) << k.Stage;
+  }
 }
 
 TEST(Predict, PredictionsFillOnlySpecimensWithoutLandmarks) {

@@ -1,7 +1,12 @@
 // The window's new data set from images, the prediction window with its worker and Cancel,
 // and the review marks of predicted landmarks across save and reopen.
+#include <unistd.h>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <cerrno>
+#include <csignal>
 
 #include "formats/Lmkcomm2.h"
 #include "predict/Synthetic.h"
@@ -84,6 +89,34 @@ TEST_F(TPredictWindow, TooFewDigitizedSpecimensSaysHowManyMore) {
   EXPECT_FALSE(d.AllButton->isEnabled());
   EXPECT_FALSE(d.CurrentButton->isEnabled());
   EXPECT_FALSE(d.CancelButton->isEnabled());
+}
+
+// The hook holds the training child in its long step for good: the Cancel must end it
+// without waiting for the step, and the list must stay as it was.
+TEST_F(TPredictWindow, CancelDuringTheLongTrainingStepEndsTheTrainingProcess) {
+  TrainingStageHook = [](const std::string& stage) {
+    if (stage.find("coarse") != std::string::npos)
+      for (;;) ::pause();
+  };
+  Open(MakeDigitizedSet());
+  const std::string before = ListText();
+  TPredictDialogF& d = PredictDialog();
+  const int earlier = LastTrainingChild();
+  d.AllButton->click();
+  const bool reached = QTest::qWaitFor(
+      [&] { return d.StageLabel->text().contains("coarse") || !d.Running(); }, 600000);
+  TrainingStageHook = nullptr;
+  ASSERT_TRUE(reached && d.Running()) << d.LastOutcome();
+  const int child = LastTrainingChild();
+  ASSERT_NE(child, earlier);
+  EXPECT_EQ(::kill(child, 0), 0);  // still held in the step
+  d.CancelButton->click();
+  EXPECT_FALSE(d.Running());
+  EXPECT_EQ(d.LastOutcome(), "Cancelled");
+  // The worker kills and reaps the child at its next look at the flag.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(child, 0) != 0 && errno == ESRCH; }, 600000));
+  EXPECT_EQ(ListText(), before);
+  EXPECT_FALSE(fs::exists(File("set.lmk.model")));
 }
 
 TEST_F(TPredictWindow, CancelLeavesTheListThenPredictionIsMarkedUntilAccepted) {
