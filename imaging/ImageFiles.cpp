@@ -247,8 +247,11 @@ bool ReadImageHeader(const std::string& path, int& width, int& height, std::stri
   }
   // JPEG from its frame marker: quick, and whole even where the data after it is damaged.
   if (!ok && std::strcmp(info->QtFormat, "jpeg") == 0) {
+    // Most frames lie within the first 16 KB; large metadata segments may push one further.
     std::vector<unsigned char> b;
-    ok = ReadPrefix(path, b, kJpegHeadBytes) && ::JpegSize(b, w, h);
+    ok = ReadPrefix(path, b, 16 * 1024) && ::JpegSize(b, w, h);
+    if (!ok && b.size() == 16 * 1024)
+      ok = ReadPrefix(path, b, kJpegHeadBytes) && ::JpegSize(b, w, h);
   }
   if (!ok && info->Read != TCodec::Jpeg2000 && info->Read != TCodec::Pcx &&
       info->Read != TCodec::Targa) {

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "TestApp.h"
+#include "common/TestFiles.h"
 // After <cstdio> and <cstddef>, which it needs and does not include.
 #include <jpeglib.h>
 
@@ -292,6 +293,20 @@ TEST_F(ImageFiles, HeaderOfALargeFileWithoutDecoding) {
   ASSERT_TRUE(ReadImageHeader(Path("big.jpg"), w, h, error)) << error;
   EXPECT_EQ(w, 6000);
   EXPECT_EQ(h, 4000);
+  // Segments of 3 x 40 KB (comments here, metadata in camera files) before the frame header.
+  QImage small(64, 48, QImage::Format_RGB888);
+  small.fill(Qt::darkGreen);
+  ASSERT_TRUE(small.save(QString::fromStdString(Path("meta.jpg")), "jpeg", 80));
+  std::string bytes = Slurp(Path("meta.jpg"));
+  std::string comment = "\xFF\xFE\x9C\x40" + std::string(0x9C40 - 2, 'c');
+  bytes.insert(2, comment + comment + comment);
+  Put(Path("meta.jpg"), bytes);
+  ASSERT_TRUE(ReadImageHeader(Path("meta.jpg"), w, h, error)) << error;
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 48);
+  TIEBitmap decoded;
+  ASSERT_TRUE(LoadImageFile(Path("meta.jpg"), decoded, error)) << error;
+  EXPECT_EQ(decoded.Width(), 64);
   // The same for JPEG 2000 and Targa, whose headers we read ourselves.
   TIEBitmap b(300, 200, PF::ie24RGB);
   ASSERT_TRUE(SaveImageFile(Path("big.jp2"), b, error)) << error;
