@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -119,11 +120,24 @@ TEST(Codecs, CutShortFilesAreRefusedWithAReason) {
 namespace {
 
 // A JPEG start: SOI, the segments given, then a baseline or progressive frame header.
+// Made at its full size first: growing a two-byte vector trips a false bounds warning of
+// GCC 12 in optimised builds.
 TBytes JpegWith(const TBytes& before, std::uint8_t sof, int w, int h) {
-  TBytes b{0xFF, 0xD8};
-  Append(b, before);
-  Append(b, {0xFF, sof, 0x00, 0x11, 8, std::uint8_t(h >> 8), std::uint8_t(h), std::uint8_t(w >> 8),
-             std::uint8_t(w), 3});
+  const TBytes frame{0xFF,
+                     sof,
+                     0x00,
+                     0x11,
+                     8,
+                     std::uint8_t(h >> 8),
+                     std::uint8_t(h),
+                     std::uint8_t(w >> 8),
+                     std::uint8_t(w),
+                     3};
+  TBytes b(2 + before.size() + frame.size());
+  b[0] = 0xFF;
+  b[1] = 0xD8;
+  std::copy(before.begin(), before.end(), b.begin() + 2);
+  std::copy(frame.begin(), frame.end(), b.begin() + 2 + std::ptrdiff_t(before.size()));
   return b;
 }
 
