@@ -13,9 +13,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/ReadBack.h"
 #include "common/TestFiles.h"
-#include "formats/Reader.h"
-#include "model/TextFile.h"
 
 enum class TToolCheck { Present, Skip, Fail };
 
@@ -78,15 +77,6 @@ inline TE2ERun RunE2EScript(const std::filesystem::path& d, const char* script,
   if (p.waitForFinished(150000)) r.ExitCode = p.exitCode();
   r.Errors = p.readAllStandardError().toStdString();
   return r;
-}
-
-// The data file at path as the reader reads it (a failed read is a test failure).
-inline TdataList ReadDataFile(const std::string& path) {
-  TdataList list;
-  TTextFile f = TTextFile::Open(path);
-  TSpecimen* s = nullptr;
-  EXPECT_TRUE(ReadLandmarkFile(f, s, list, false)) << path;
-  return list;
 }
 
 inline QString Q(const std::filesystem::path& p) {

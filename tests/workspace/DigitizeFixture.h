@@ -9,11 +9,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/ReadBack.h"
 #include "common/TestFiles.h"
 #include "digitize/ObjectLayer.h"
-#include "formats/Reader.h"
 #include "imaging/ImageView.h"
-#include "model/TextFile.h"
 #include "workspace/ShellFixture.h"
 
 class TDigitizeFixture : public TShellFixture {
@@ -88,13 +87,7 @@ class TDigitizeFixture : public TShellFixture {
   }
   TSpecimen& specimen(int i) { return *DataList->Items(i - 1); }
   // A file the window wrote, read back by the core reader.
-  static TdataList ReadBack(const std::string& path) {
-    TdataList list;
-    TTextFile f = TTextFile::Open(path);
-    TSpecimen* s = nullptr;
-    EXPECT_TRUE(ReadLandmarkFile(f, s, list, false)) << path;
-    return list;
-  }
+  static TdataList ReadBack(const std::string& path) { return ReadDataFile(path); }
   static std::string Text(QLabel* l) { return l->text().toStdString(); }
 
   QTemporaryDir FFiles;
